@@ -1,0 +1,102 @@
+#include "console/consoleInternal.h"
+#include "console/consoleTypes.h"
+#include "core/stringFunctions.h"
+
+namespace Con {
+
+Dictionary::Entry* Dictionary::lookup(StringTableEntry name) const {
+  auto it = mEntries.find(name);
+  return it == mEntries.end() ? nullptr : it->second.get();
+}
+
+Dictionary::Entry* Dictionary::add(StringTableEntry name) {
+  if (!name)
+    return nullptr;
+  if (Entry* e = lookup(name))
+    return e;
+  auto entry = std::make_unique<Entry>();
+  entry->name = name;
+  Entry* e = entry.get();
+  mEntries.emplace(name, std::move(entry));
+  return e;
+}
+
+void Dictionary::bind(StringTableEntry name, S32 type, void* addr) {
+  Entry* e = add(name);
+  if (!e)
+    return;
+  e->mType = type;
+  e->mDataPtr = addr;
+  e->mText.clear();
+  e->mTextValid = true;
+  e->mNumberValid = true;
+  e->mNumber = 0;
+}
+
+void Dictionary::reset() { mEntries.clear(); }
+
+const char* Dictionary::Entry::getStringValue() {
+  if (mType >= 0)
+    return Con::getData(mType, mDataPtr, 0);
+  if (!mTextValid) {
+    char buf[64];
+    Con::formatNumber(buf, sizeof(buf), mNumber);
+    mText.assign(buf);
+    mTextValid = true;
+  }
+  return mText.c_str();
+}
+
+void Dictionary::Entry::setStringValue(const char* value) {
+  if (!value)
+    value = "";
+  if (mType >= 0) {
+    Con::setData(mType, mDataPtr, 0, value);
+    return;
+  }
+  mText.assign(value);
+  mTextValid = true;
+  mNumberValid = false;
+}
+
+F64 Dictionary::Entry::getFloatValue() {
+  if (mType >= 0) {
+    switch (mType) {
+      case TypeF32:
+        return *static_cast<F32*>(mDataPtr);
+      case TypeS32:
+        return *static_cast<S32*>(mDataPtr);
+      case TypeBool:
+        return *static_cast<bool*>(mDataPtr) ? 1 : 0;
+      default:
+        return Con::parseNumber(getStringValue());
+    }
+  }
+  if (!mNumberValid) {
+    mNumber = Con::parseNumber(mText.c_str());
+    mNumberValid = true;
+  }
+  return mNumber;
+}
+
+void Dictionary::Entry::setFloatValue(F64 value) {
+  if (mType >= 0) {
+    char buf[64];
+    Con::formatNumber(buf, sizeof(buf), value);
+    setStringValue(buf);
+    return;
+  }
+  mNumber = value;
+  mNumberValid = true;
+  mTextValid = false;
+}
+
+S32 Dictionary::Entry::getIntValue() {
+  if (mType == TypeS32)
+    return *static_cast<S32*>(mDataPtr);
+  return Con::toS32(getFloatValue());
+}
+
+void Dictionary::Entry::setIntValue(S32 value) { setFloatValue(F64(value)); }
+
+}  // namespace Con

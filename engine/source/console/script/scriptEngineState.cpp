@@ -1,0 +1,10 @@
+#include "console/script/scriptEngineState.h"
+
+static ScriptEngineState gScriptEngineState;
+
+ScriptEngineState& scriptEngineState() { return gScriptEngineState; }
+
+void resetScriptEngineState() {
+  gScriptEngineState.values.clear();
+  gScriptEngineState = ScriptEngineState();
+}

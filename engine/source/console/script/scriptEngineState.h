@@ -1,0 +1,28 @@
+#pragma once
+// Process-wide state of the script evaluator: its limits (settable by tests and the fuzz harness)
+// and the bookkeeping of the run in progress. resetScriptEngineState() puts both back.
+
+#include <vector>
+
+#include "console/script/scriptValueStack.h"
+#include "core/types.h"
+
+struct ScriptEngineState {
+  // ---- limits
+  S32 maxCallDepth = 1000;          // script calls nested deeper stop the run
+  U64 stepBudget = 0;               // statements per outermost run; 0 = no limit
+  dsize_t maxStringLength = 0;      // longest text a script may build; 0 = no limit
+  dsize_t maxStackBytes = 3u << 20; // C++ stack a run may use before it is stopped
+
+  // ---- the run in progress
+  S32 callDepth = 0;                // script frames now running
+  S32 entryDepth = 0;               // nested entries from C++ (evaluate, exec, calls)
+  U64 steps = 0;
+  bool aborting = false;            // a limit was hit: every running frame unwinds
+  const char* stackBase = nullptr;
+  StringTableEntry currentFile = nullptr;   // file of the innermost running code
+  ScriptValueStack values;
+};
+
+ScriptEngineState& scriptEngineState();
+void resetScriptEngineState();

@@ -1,0 +1,861 @@
+#include "console/script/scriptEvaluator.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/consoleInternal.h"
+#include "console/script/scriptFunction.h"
+#include "console/sim/simDataBlock.h"
+#include "console/sim/simSet.h"
+#include "core/stringFunctions.h"
+#include "core/stringTable.h"
+
+namespace {
+
+enum class Flow : U8 { Normal, Break, Continue, Return, Abort };
+
+inline ScriptEngineState& state() { return scriptEngineState(); }
+inline ScriptValueStack& stack() { return scriptEngineState().values; }
+
+const char* fileOf(const ScriptFrame& f) {
+  const char* name = f.unit ? (*f.unit)->getFileName() : nullptr;
+  return name && *name ? name : "<input>";
+}
+
+bool equalsIgnoreCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    char x = dTolower(*a), y = dTolower(*b);
+    if (x != y)
+      return false;
+    if (!x)
+      return true;
+  }
+}
+
+// An object named by a value: an id held as a number is found without parsing text.
+SimObject* findObjectByValue(const ScriptValue& v) {
+  if (v.isNumberOnly()) {
+    F64 n = v.getNumber();
+    if (n >= 0 && n <= 4294967295.0 && n == std::floor(n))
+      return Sim::findObjectById(SimObjectId(n));
+    return nullptr;
+  }
+  const char* text = v.getText();
+  return *text ? Sim::findObject(text) : nullptr;
+}
+
+F64 arith(TokenKind op, F64 a, F64 b) {
+  switch (op) {
+    case TokenKind::Plus: case TokenKind::PlusAssign: case TokenKind::PlusPlus: return a + b;
+    case TokenKind::Minus: case TokenKind::MinusAssign: case TokenKind::MinusMinus: return a - b;
+    case TokenKind::Star: case TokenKind::StarAssign: return a * b;
+    // Division by zero gives 0, as the remainder does: a script never sees inf or nan from it.
+    case TokenKind::Slash: case TokenKind::SlashAssign: return b == 0 ? 0 : a / b;
+    default: break;
+  }
+  S32 x = ScriptNumber::toS32(a), y = ScriptNumber::toS32(b);
+  switch (op) {
+    case TokenKind::Percent: case TokenKind::PercentAssign: return (y == 0 || y == -1) ? 0 : F64(x % y);
+    case TokenKind::Amp: case TokenKind::AmpAssign: return F64(x & y);
+    case TokenKind::Bar: case TokenKind::BarAssign: return F64(x | y);
+    case TokenKind::Caret: case TokenKind::CaretAssign: return F64(x ^ y);
+    case TokenKind::Shl: case TokenKind::ShlAssign: return F64(S32(U32(x) << (y & 31)));
+    case TokenKind::Shr: case TokenKind::ShrAssign: return F64(x >> (y & 31));
+    case TokenKind::Eq: return a == b;
+    case TokenKind::Ne: return a != b;
+    case TokenKind::Lt: return a < b;
+    case TokenKind::Gt: return a > b;
+    case TokenKind::Le: return a <= b;
+    case TokenKind::Ge: return a >= b;
+    default: return 0;
+  }
+}
+
+bool isConcat(const ScriptExpr* e) {
+  return e->kind == ExprKind::Binary && (e->op == TokenKind::Concat || e->op == TokenKind::Spc ||
+                                         e->op == TokenKind::Tab || e->op == TokenKind::Nl);
+}
+
+bool isNumericBinary(TokenKind op) {
+  return !(op == TokenKind::Concat || op == TokenKind::Spc || op == TokenKind::Tab || op == TokenKind::Nl ||
+           op == TokenKind::StrEq || op == TokenKind::StrNe);
+}
+
+// Where an assignable expression lives, resolved once for a read-modify-write.
+struct LValue {
+  ScriptValue* local = nullptr;
+  Con::Dictionary::Entry* global = nullptr;
+  SimObject* object = nullptr;
+  SimObjectId objectId = 0;
+  StringTableEntry field = nullptr;
+  bool hasArray = false;
+  std::string array;
+};
+
+class Eval {
+public:
+  static Flow execList(const std::vector<ScriptStmt*>& list, ScriptFrame& f) {
+    for (const ScriptStmt* s : list) {
+      Flow flow = exec(s, f);
+      if (flow != Flow::Normal)
+        return flow;
+    }
+    return Flow::Normal;
+  }
+
+  static bool step(const ScriptFrame& f, S32 line) {
+    ScriptEngineState& st = state();
+    if (st.aborting)
+      return false;
+    if (st.stepBudget && ++st.steps > st.stepBudget) {
+      char reason[160];
+      dSprintf(reason, sizeof(reason), "%s Line: %d - script step budget of %llu exceeded; run stopped.",
+               fileOf(f), line, (unsigned long long)st.stepBudget);
+      ScriptEvaluator::abortRun(reason);
+      return false;
+    }
+    return true;
+  }
+
+  static Flow exec(const ScriptStmt* s, ScriptFrame& f) {
+    if (!s)
+      return Flow::Normal;
+    if (!step(f, s->line))
+      return Flow::Abort;
+    switch (s->kind) {
+      case StmtKind::Expr: {
+        ScriptTemp t(stack());
+        eval(s->expr, f, *t);
+        return state().aborting ? Flow::Abort : Flow::Normal;
+      }
+      case StmtKind::Block:
+        return execList(s->list, f);
+      case StmtKind::If: {
+        bool c = cond(s->expr, f);
+        if (state().aborting)
+          return Flow::Abort;
+        return exec(c ? s->body : s->elseBody, f);
+      }
+      case StmtKind::While:
+      case StmtKind::DoWhile:
+      case StmtKind::For: {
+        if (s->init) {
+          ScriptTemp t(stack());
+          eval(s->init, f, *t);
+        }
+        bool first = s->kind == StmtKind::DoWhile;
+        for (;;) {
+          if (!first) {
+            bool c = !s->expr || cond(s->expr, f);
+            if (state().aborting)
+              return Flow::Abort;
+            if (!c)
+              break;
+          }
+          first = false;
+          Flow flow = exec(s->body, f);
+          if (flow == Flow::Break)
+            break;
+          if (flow == Flow::Return || flow == Flow::Abort)
+            return flow;
+          if (s->step) {
+            ScriptTemp t(stack());
+            eval(s->step, f, *t);
+          }
+          if (!step(f, s->line))
+            return Flow::Abort;
+        }
+        return Flow::Normal;
+      }
+      case StmtKind::Switch:
+        return execSwitch(s, f);
+      case StmtKind::Break:
+        return Flow::Break;
+      case StmtKind::Continue:
+        return Flow::Continue;
+      case StmtKind::Return:
+        if (s->expr && f.result)
+          eval(s->expr, f, *f.result);
+        else if (f.result)
+          f.result->setEmpty();
+        return state().aborting ? Flow::Abort : Flow::Return;
+      case StmtKind::Function: {
+        const ScriptFunctionDecl* d = s->function;
+        Namespace* ns = d->nsName ? Namespace::find(d->nsName) : Namespace::global();
+        ns->addScriptFunction(d->name, new ScriptFunction(*f.unit, d));
+        return Flow::Normal;
+      }
+    }
+    return Flow::Normal;
+  }
+
+  // Cases are tried in order; a match runs its statements only (no fall-through). A `break` in a
+  // case leaves the enclosing loop, as the switch is no loop itself.
+  static Flow execSwitch(const ScriptStmt* s, ScriptFrame& f) {
+    ScriptTemp subject(stack());
+    eval(s->expr, f, *subject);
+    const ScriptSwitchCase* fallback = nullptr;
+    for (const ScriptSwitchCase& c : s->cases) {
+      if (c.values.empty()) {
+        fallback = &c;
+        continue;
+      }
+      for (const ScriptExpr* v : c.values) {
+        bool match;
+        if (s->stringSwitch) {
+          ScriptTemp t(stack());
+          const ScriptValue& r = ref(v, f, *t);
+          match = equalsIgnoreCase(subject->getText(), r.getText());
+        } else {
+          match = subject->getNumber() == number(v, f);
+        }
+        if (state().aborting)
+          return Flow::Abort;
+        if (match)
+          return execList(c.body, f);
+      }
+    }
+    return fallback ? execList(fallback->body, f) : Flow::Normal;
+  }
+
+  static bool cond(const ScriptExpr* e, ScriptFrame& f) { return number(e, f) != 0; }
+
+  // A value without copying it when it already lives somewhere (locals, constants).
+  static const ScriptValue& ref(const ScriptExpr* e, ScriptFrame& f, ScriptValue& tmp) {
+    if (e->kind == ExprKind::Local)
+      return f.slots[e->slot];
+    if (e->kind == ExprKind::Constant)
+      return e->constant;
+    eval(e, f, tmp);
+    return tmp;
+  }
+
+  static F64 number(const ScriptExpr* e, ScriptFrame& f) {
+    switch (e->kind) {
+      case ExprKind::Constant:
+        return e->constant.getNumber();
+      case ExprKind::Local:
+        return f.slots[e->slot].getNumber();
+      case ExprKind::Global: {
+        Con::Dictionary::Entry* g = Con::lookupGlobal(e->name, false);
+        return g ? g->getFloatValue() : 0;
+      }
+      case ExprKind::Binary:
+        if (isNumericBinary(e->op)) {
+          F64 a = number(e->a, f);
+          F64 b = number(e->b, f);
+          return arith(e->op, a, b);
+        }
+        break;
+      case ExprKind::Unary: {
+        F64 a = number(e->a, f);
+        if (e->op == TokenKind::Minus)
+          return -a;
+        if (e->op == TokenKind::Not)
+          return a == 0 ? 1 : 0;
+        return F64(~ScriptNumber::toS32(a));
+      }
+      case ExprKind::And:
+        return (cond(e->a, f) && cond(e->b, f)) ? 1 : 0;
+      case ExprKind::Or:
+        return (cond(e->a, f) || cond(e->b, f)) ? 1 : 0;
+      default:
+        break;
+    }
+    ScriptTemp t(stack());
+    eval(e, f, *t);
+    return t->getNumber();
+  }
+
+  static void eval(const ScriptExpr* e, ScriptFrame& f, ScriptValue& out) {
+    switch (e->kind) {
+      case ExprKind::Constant:
+        out.assign(e->constant);
+        return;
+      case ExprKind::Tagged:
+        out.setText(Con::tagValue(Con::addTaggedString(e->constant.getText())));
+        return;
+      case ExprKind::Local:
+        out.assign(f.slots[e->slot]);
+        return;
+      case ExprKind::Global: {
+        Con::Dictionary::Entry* g = Con::lookupGlobal(e->name, false);
+        if (g)
+          out.setText(g->getStringValue());
+        else
+          out.setEmpty();
+        return;
+      }
+      case ExprKind::LocalArray:
+      case ExprKind::GlobalArray:
+      case ExprKind::Field: {
+        LValue lv;
+        resolve(e, f, lv, false);
+        read(lv, out);
+        return;
+      }
+      case ExprKind::Binary:
+        if (isConcat(e)) {
+          std::string& text = out.editText();
+          text.clear();
+          append(e, f, text);
+          ScriptEvaluator::checkStringLength(text.size());
+          return;
+        }
+        if (e->op == TokenKind::StrEq || e->op == TokenKind::StrNe) {
+          ScriptTemp t(stack(), 2);
+          const ScriptValue& a = ref(e->a, f, t[0]);
+          const ScriptValue& b = ref(e->b, f, t[1]);
+          bool same = equalsIgnoreCase(a.getText(), b.getText());
+          out.setNumber((e->op == TokenKind::StrEq) == same ? 1 : 0);
+          return;
+        }
+        out.setNumber(number(e, f));
+        return;
+      case ExprKind::Unary:
+      case ExprKind::And:
+      case ExprKind::Or:
+        out.setNumber(number(e, f));
+        return;
+      case ExprKind::Ternary:
+        if (cond(e->a, f))
+          eval(e->b, f, out);
+        else
+          eval(e->c, f, out);
+        return;
+      case ExprKind::Assign:
+        evalAssign(e, f, out);
+        return;
+      case ExprKind::PostIncDec: {
+        LValue lv;
+        resolve(e->a, f, lv, true);
+        read(lv, out);
+        out.setNumber(out.getNumber() + (e->op == TokenKind::PlusPlus ? 1 : -1));
+        write(lv, out);
+        return;
+      }
+      case ExprKind::Call:
+        evalCall(e, f, out);
+        return;
+      case ExprKind::MethodCall:
+        evalMethodCall(e, f, out);
+        return;
+      case ExprKind::New:
+        evalNew(e, f, out, 0);
+        return;
+    }
+  }
+
+  // Appends the text of a concatenation tree without making its parts as separate values.
+  static void append(const ScriptExpr* e, ScriptFrame& f, std::string& text) {
+    if (isConcat(e)) {
+      append(e->a, f, text);
+      switch (e->op) {
+        case TokenKind::Spc: text.push_back(' '); break;
+        case TokenKind::Tab: text.push_back('\t'); break;
+        case TokenKind::Nl: text.push_back('\n'); break;
+        default: break;
+      }
+      append(e->b, f, text);
+      return;
+    }
+    ScriptTemp t(stack());
+    ref(e, f, *t).appendTo(text);
+  }
+
+  // ---- variables and fields
+  static void buildName(const char* base, const std::vector<ScriptExpr*>& indices, ScriptFrame& f, std::string& out) {
+    out.assign(base);
+    ScriptTemp t(stack());
+    for (dsize_t i = 0; i < indices.size(); ++i) {
+      if (i)
+        out.push_back('_');
+      ref(indices[i], f, *t).appendTo(out);
+    }
+  }
+
+  static void resolve(const ScriptExpr* e, ScriptFrame& f, LValue& lv, bool forWrite) {
+    switch (e->kind) {
+      case ExprKind::Local:
+        lv.local = &f.slots[e->slot];
+        return;
+      case ExprKind::Global:
+        lv.global = Con::lookupGlobal(e->name, forWrite);
+        return;
+      case ExprKind::LocalArray:
+      case ExprKind::GlobalArray: {
+        std::string name;
+        buildName(e->name, e->list, f, name);
+        StringTableEntry ste = StringTable->insert(name.c_str());
+        if (e->kind == ExprKind::GlobalArray) {
+          lv.global = Con::lookupGlobal(ste, forWrite);
+          return;
+        }
+        S32 slot = f.scope ? f.scope->find(ste) : -1;
+        if (slot >= 0) {
+          lv.local = &f.slots[slot];
+          return;
+        }
+        if (!f.extra)
+          f.extra = std::make_unique<std::unordered_map<StringTableEntry, ScriptValue>>();
+        lv.local = &(*f.extra)[ste];
+        return;
+      }
+      case ExprKind::Field: {
+        ScriptTemp t(stack());
+        const ScriptValue& o = ref(e->a, f, *t);
+        lv.object = findObjectByValue(o);
+        lv.field = e->name;
+        if (lv.object)
+          lv.objectId = lv.object->getId();
+        if (!e->list.empty()) {
+          lv.hasArray = true;
+          buildName("", e->list, f, lv.array);
+        }
+        if (!lv.object && forWrite)
+          Con::warnf("%s (%d): Unable to find object: '%s' attempting to set field '%s'.", fileOf(f), e->line,
+                     o.getText(), e->name);
+        return;
+      }
+      default:
+        return;
+    }
+  }
+
+  static void read(LValue& lv, ScriptValue& out) {
+    if (lv.local) {
+      out.assign(*lv.local);
+    } else if (lv.global) {
+      out.setText(lv.global->getStringValue());
+    } else if (lv.field) {
+      SimObject* obj = lv.object ? Sim::findObjectById(lv.objectId) : nullptr;
+      const char* v = obj ? obj->getDataField(lv.field, lv.hasArray ? lv.array.c_str() : nullptr) : "";
+      out.setText(v ? v : "");
+    } else {
+      out.setEmpty();
+    }
+  }
+
+  static void write(LValue& lv, const ScriptValue& v) {
+    if (lv.local) {
+      lv.local->assign(v);
+    } else if (lv.global) {
+      if (v.isNumberOnly())
+        lv.global->setFloatValue(v.getNumber());
+      else
+        lv.global->setStringValue(v.getText());
+    } else if (lv.field) {
+      // The object may have gone while the value was made.
+      SimObject* obj = lv.object ? Sim::findObjectById(lv.objectId) : nullptr;
+      if (obj)
+        obj->setDataField(lv.field, lv.hasArray ? lv.array.c_str() : nullptr, v.getText());
+    }
+  }
+
+  static void evalAssign(const ScriptExpr* e, ScriptFrame& f, ScriptValue& out) {
+    const ScriptExpr* target = e->a;
+    if (e->op == TokenKind::Assign) {
+      eval(e->b, f, out);
+      if (target->kind == ExprKind::Local) {
+        f.slots[target->slot].assign(out);
+        return;
+      }
+      LValue lv;
+      resolve(target, f, lv, true);
+      write(lv, out);
+      return;
+    }
+    LValue lv;
+    resolve(target, f, lv, true);
+    read(lv, out);
+    F64 a = out.getNumber();
+    F64 b = number(e->b, f);
+    out.setNumber(arith(e->op, a, b));
+    write(lv, out);
+  }
+
+  // ---- calls
+  static void lookup(const ScriptExpr* e, Namespace* ns, Namespace::Entry*& entry, ScriptFunction*& fn) {
+    ScriptCallCache& c = e->cache;
+    U32 version = Namespace::getVersion();
+    if (c.version == version && c.key == ns) {
+      entry = static_cast<Namespace::Entry*>(c.entry);
+      fn = static_cast<ScriptFunction*>(c.function);
+      return;
+    }
+    entry = ns ? ns->lookup(e->name) : nullptr;
+    fn = entry ? dynamic_cast<ScriptFunction*>(entry->getScriptBody()) : nullptr;
+    c.version = version;
+    c.key = ns;
+    c.entry = entry;
+    c.function = fn;
+  }
+
+  static void evalArgsDiscarded(const std::vector<ScriptExpr*>& args, ScriptFrame& f) {
+    for (const ScriptExpr* a : args) {
+      ScriptTemp t(stack());
+      eval(a, f, *t);
+    }
+  }
+
+  static void evalCall(const ScriptExpr* e, ScriptFrame& f, ScriptValue& out) {
+    Namespace* ns;
+    if (e->parentCall)
+      ns = f.ns ? f.ns->getParent() : nullptr;
+    else if (e->nsName)
+      ns = Namespace::findExisting(e->nsName);
+    else
+      ns = Namespace::global();
+    Namespace::Entry* entry;
+    ScriptFunction* fn;
+    lookup(e, ns, entry, fn);
+    if (!entry) {
+      evalArgsDiscarded(e->list, f);
+      if (e->parentCall)
+        Con::warnf("Parent::%s: Unknown command.", e->name);
+      else if (e->nsName)
+        Con::warnf("%s::%s: Unknown command.", e->nsName, e->name);
+      else
+        Con::warnf("%s: Unknown command.", e->name);
+      out.setEmpty();
+      return;
+    }
+    if (fn)
+      callScript(*fn, entry, e->list, nullptr, f, out);
+    else
+      callNative(entry, e, nullptr, ns != Namespace::global(), f, out);
+  }
+
+  static void evalMethodCall(const ScriptExpr* e, ScriptFrame& f, ScriptValue& out) {
+    SimObjectId id;
+    Namespace* ns;
+    {
+      ScriptTemp t(stack());
+      const ScriptValue& o = ref(e->a, f, *t);
+      SimObject* obj = findObjectByValue(o);
+      if (!obj) {
+        Con::warnf("%s (%d): Unable to find object: '%s' attempting to call function '%s'", fileOf(f), e->line,
+                   o.getText(), e->name);
+        out.setEmpty();
+        return;
+      }
+      id = obj->getId();
+      ns = obj->getNamespace();
+    }
+    Namespace::Entry* entry;
+    ScriptFunction* fn;
+    lookup(e, ns, entry, fn);
+    if (!entry) {
+      Con::warnf("%s::%s: Unknown command.", ns ? ns->getName() : "", e->name);
+      out.setEmpty();
+      return;
+    }
+    ScriptValue idValue;
+    idValue.setNumber(F64(id));
+    if (fn)
+      callScript(*fn, entry, e->list, &idValue, f, out);
+    else
+      callNative(entry, e, &idValue, true, f, out);
+  }
+
+  static void callScript(const ScriptFunction& fn, Namespace::Entry* entry, const std::vector<ScriptExpr*>& args,
+                         const ScriptValue* self, ScriptFrame& f, ScriptValue& out) {
+    const ScriptFunctionDecl& d = fn.decl();
+    ScriptValueStack& st = stack();
+    ScriptValueStack::Mark mark = st.mark();
+    ScriptValue* slots = st.push(fn.frameSize());
+    dsize_t p = 0;
+    if (self) {
+      if (!d.params.empty())
+        slots[d.params[0]].assign(*self);
+      p = 1;
+    }
+    for (const ScriptExpr* a : args) {
+      if (p < d.params.size()) {
+        eval(a, f, slots[d.params[p]]);
+      } else {
+        ScriptTemp t(st);
+        eval(a, f, *t);
+      }
+      ++p;
+    }
+    if (!state().aborting)
+      ScriptEvaluator::runFunction(fn, entry->mNamespace, slots, out);
+    else
+      out.setEmpty();
+    st.release(mark);
+  }
+
+  // C++ entries (and bodies from elsewhere) take text: argv[0] the name, then the object's id for
+  // methods, then the arguments.
+  static void callNative(Namespace::Entry* entry, const ScriptExpr* e, const ScriptValue* self, bool objectFromArg,
+                         ScriptFrame& f, ScriptValue& out) {
+    const std::vector<ScriptExpr*>& args = e->list;
+    dsize_t argc = 1 + (self ? 1 : 0) + args.size();
+    ScriptTemp values(stack(), argc);
+    dsize_t n = 1;
+    if (self)
+      values[n++].assign(*self);
+    for (const ScriptExpr* a : args)
+      eval(a, f, values[n++]);
+    if (state().aborting) {
+      out.setEmpty();
+      return;
+    }
+    const char* small[16];
+    std::vector<const char*> large;
+    const char** argv = small;
+    if (argc > 16) {
+      large.resize(argc);
+      argv = large.data();
+    }
+    argv[0] = e->name;
+    for (dsize_t i = 1; i < argc; ++i)
+      argv[i] = values[i].getText();
+    // The object is looked up again now: making the arguments may have deleted it.
+    SimObject* obj = nullptr;
+    if (self || (objectFromArg && argc > 1)) {
+      obj = findObjectByValue(values[1]);
+      if (self && !obj) {
+        Con::warnf("%s (%d): Unable to find object: '%s' attempting to call function '%s'", fileOf(f), e->line,
+                   values[1].getText(), e->name);
+        out.setEmpty();
+        return;
+      }
+    }
+    Con::ReturnBufferMark mark = Con::getReturnBufferMark();
+    const char* result = entry->execute(S32(argc), argv, obj);
+    out.setText(result ? result : "");
+    Con::releaseReturnBuffer(mark);
+  }
+
+  // ---- new and datablock
+  static void evalNew(const ScriptExpr* e, ScriptFrame& f, ScriptValue& out, SimObjectId enclosingId);
+};
+
+void Eval::evalNew(const ScriptExpr* e, ScriptFrame& f, ScriptValue& out, SimObjectId enclosingId) {
+  const ScriptNewInfo& ni = *e->newInfo;
+  out.setNumber(0);
+  ScriptValueStack& st = stack();
+  std::string className;
+  if (ni.classExpr) {
+    ScriptTemp t(st);
+    eval(ni.classExpr, f, *t);
+    className = t->getText();
+  } else {
+    className = ni.className;
+  }
+  std::string name;
+  if (ni.nameExpr) {
+    ScriptTemp t(st);
+    eval(ni.nameExpr, f, *t);
+    name = t->getText();
+  }
+  SimObject* copySource = nullptr;
+  if (ni.copyExpr) {
+    ScriptTemp t(st);
+    eval(ni.copyExpr, f, *t);
+    copySource = findObjectByValue(*t);
+    if (!copySource)
+      Con::warnf("%s (%d): Unable to find copy source '%s' for object '%s'.", fileOf(f), e->line, t->getText(),
+                 name.c_str());
+  }
+  ScriptTemp args(st, ni.args.size() + 1);
+  for (dsize_t i = 0; i < ni.args.size(); ++i)
+    eval(ni.args[i], f, args[i]);
+  if (state().aborting)
+    return;
+
+  AbstractClassRep* rep = AbstractClassRep::findClassRep(className.c_str());
+  SimObject* obj = nullptr;
+  bool reused = false;
+  if (ni.datablock && !name.empty()) {
+    // A datablock declared again with its class updates the existing one.
+    if (SimObject* existing = Sim::findObject(name.c_str())) {
+      if (!rep || existing->getClassRep() != rep) {
+        Con::errorf("%s (%d): Cannot re-declare object '%s' with a different class (%s instead of %s).", fileOf(f),
+                    e->line, name.c_str(), className.c_str(), existing->getClassName());
+        return;
+      }
+      obj = existing;
+      reused = true;
+    }
+  }
+  if (!obj) {
+    ConsoleObject* co = rep ? rep->createInstance() : nullptr;
+    if (!co) {
+      Con::errorf("%s (%d): Unable to instantiate non-existent class %s.", fileOf(f), e->line, className.c_str());
+      return;
+    }
+    obj = dynamic_cast<SimObject*>(co);
+    if (!obj || (ni.datablock && !dynamic_cast<SimDataBlock*>(obj))) {
+      Con::errorf("%s (%d): Unable to instantiate %s: it is not a %s.", fileOf(f), e->line, className.c_str(),
+                  ni.datablock ? "datablock class" : "simulation object class");
+      delete co;
+      return;
+    }
+    if (copySource)
+      obj->assignFieldsFrom(copySource);
+    std::vector<const char*> argv(ni.args.size());
+    for (dsize_t i = 0; i < ni.args.size(); ++i)
+      argv[i] = args[i].getText();
+    if (!obj->processArguments(S32(argv.size()), argv.data())) {
+      delete obj;
+      return;
+    }
+  }
+  // Field values may run script that deletes objects: hold this one until we are done with it.
+  SimObjectId id = obj->getId();
+  obj->incUseCount();
+  std::string array;
+  for (const ScriptFieldInit& field : ni.fields) {
+    ScriptTemp v(st);
+    eval(field.value, f, *v);
+    const char* arrayText = nullptr;
+    if (!field.indices.empty()) {
+      buildName("", field.indices, f, array);
+      arrayText = array.c_str();
+    }
+    if (state().aborting)
+      break;
+    obj->setDataField(field.name, arrayText, v->getText());
+  }
+  if (state().aborting || (reused && obj->isDeleted())) {
+    obj->decUseCount();
+    if (!reused)
+      delete obj;
+    return;
+  }
+  if (!reused) {
+    bool ok = name.empty() ? obj->registerObject() : obj->registerObject(name.c_str());
+    if (!ok) {
+      Con::errorf("%s (%d): Register object failed for object %s of class %s.", fileOf(f), e->line,
+                  name.empty() ? "(unnamed)" : name.c_str(), className.c_str());
+      obj->decUseCount();
+      delete obj;
+      return;
+    }
+    id = obj->getId();
+    if (!ni.datablock && !obj->isDeleted()) {
+      SimObject* enclosing = enclosingId ? Sim::findObjectById(enclosingId) : nullptr;
+      SimSet* set = enclosing ? dynamic_cast<SimSet*>(enclosing) : nullptr;
+      if (!set) {
+        SimObject* instant = Sim::findObject(Con::getVariable("instantGroup"));
+        set = instant ? dynamic_cast<SimGroup*>(instant) : nullptr;
+        if (!set)
+          set = Sim::getRootGroup();
+      }
+      if (set && !obj->getGroup() && set != obj)
+        set->addObject(obj);
+    }
+  }
+  if (ni.datablock && !obj->isDeleted()) {
+    char errorBuffer[256] = "";
+    if (!static_cast<SimDataBlock*>(obj)->preload(true, errorBuffer)) {
+      Con::errorf("%s (%d): preload failed for %s: %s.", fileOf(f), e->line, obj->getName() ? obj->getName() : "",
+                  errorBuffer);
+      obj->deleteObject();
+      obj->decUseCount();
+      return;
+    }
+  }
+  bool alive = !obj->isDeleted();
+  obj->decUseCount();
+  if (!alive)
+    return;
+  for (const ScriptExpr* child : ni.children) {
+    ScriptTemp t(st);
+    evalNew(child, f, *t, id);
+    if (state().aborting)
+      return;
+  }
+  out.setNumber(F64(id));
+}
+
+} // namespace
+
+// ---- ScriptRunScope
+
+ScriptRunScope::ScriptRunScope() {
+  ScriptEngineState& st = state();
+  mSavedFile = st.currentFile;
+  if (st.entryDepth++ == 0) {
+    st.stackBase = static_cast<const char*>(__builtin_frame_address(0));
+    st.steps = 0;
+    st.aborting = false;
+  }
+}
+
+ScriptRunScope::~ScriptRunScope() {
+  ScriptEngineState& st = state();
+  st.currentFile = mSavedFile;
+  if (--st.entryDepth == 0)
+    st.aborting = false;
+}
+
+// ---- ScriptEvaluator
+
+void ScriptEvaluator::abortRun(const char* reason) {
+  ScriptEngineState& st = state();
+  if (st.aborting)
+    return;
+  st.aborting = true;
+  Con::errorf("%s", reason);
+}
+
+bool ScriptEvaluator::checkStringLength(dsize_t length) {
+  ScriptEngineState& st = state();
+  if (st.maxStringLength == 0 || length <= st.maxStringLength)
+    return true;
+  char reason[128];
+  dSprintf(reason, sizeof(reason), "Script string of %zu characters is over the limit of %zu; run stopped.",
+           length, st.maxStringLength);
+  abortRun(reason);
+  return false;
+}
+
+void ScriptEvaluator::runUnit(const ScriptUnitRef& unit, ScriptValue& result) {
+  ScriptEngineState& st = state();
+  StringTableEntry savedFile = st.currentFile;
+  st.currentFile = unit->getFileName();
+  ScriptValueStack::Mark mark = st.values.mark();
+  ScriptFrame frame;
+  frame.scope = &unit->topScope();
+  frame.slots = st.values.push(frame.scope->slotCount > 0 ? dsize_t(frame.scope->slotCount) : 1);
+  frame.unit = &unit;
+  frame.result = &result;
+  result.setEmpty();
+  Eval::execList(unit->topStatements(), frame);
+  frame.extra.reset();
+  st.values.release(mark);
+  st.currentFile = savedFile;
+}
+
+void ScriptEvaluator::runFunction(const ScriptFunction& fn, Namespace* ns, ScriptValue* slots, ScriptValue& result) {
+  ScriptEngineState& st = state();
+  result.setEmpty();
+  if (st.aborting)
+    return;
+  const char* here = static_cast<const char*>(__builtin_frame_address(0));
+  dsize_t used = st.stackBase > here ? dsize_t(st.stackBase - here) : dsize_t(here - st.stackBase);
+  if (st.callDepth >= st.maxCallDepth || used > st.maxStackBytes) {
+    char reason[200];
+    dSprintf(reason, sizeof(reason), "%s: script calls nested too deeply (more than %d); run stopped.",
+             fn.decl().name, st.callDepth);
+    abortRun(reason);
+    return;
+  }
+  ++st.callDepth;
+  StringTableEntry savedFile = st.currentFile;
+  st.currentFile = fn.unit().getFileName();
+  ScriptFrame frame;
+  frame.slots = slots;
+  frame.scope = &fn.decl().scope;
+  frame.ns = ns;
+  frame.result = &result;
+  frame.unit = &fn.unitRef();
+  Eval::execList(fn.decl().body, frame);
+  st.currentFile = savedFile;
+  --st.callDepth;
+}

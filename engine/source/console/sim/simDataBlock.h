@@ -1,0 +1,24 @@
+#pragma once
+// Shared configuration objects. Ids 3 to 1026 in registration order; registering joins the
+// datablock group.
+
+#include "console/sim/simObject.h"
+
+class BitStream;
+
+class SimDataBlock : public SimObject {
+  typedef SimObject Parent;
+
+public:
+  SimDataBlock() = default;
+  DECLARE_CONOBJECT(SimDataBlock);
+
+  bool onAdd() override;
+  // Resolves what the datablock refers to, on the server (server true) or after arrival on the
+  // client. False with a reason in errorBuffer refuses the datablock.
+  virtual bool preload(bool server, char errorBuffer[256]);
+  // What the server sends of the datablock and the client reads back into the same object. Each
+  // class packs its own fields after its parent's.
+  virtual void packData(BitStream* stream);
+  virtual void unpackData(BitStream* stream);
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The simulation's process-wide state: the id and name dictionaries, the id counters, the built-in
+// groups and sets, and the event queue. Sim::init and Sim::shutdown reset it.
+
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "console/sim/sim.h"
+
+struct SimState {
+  bool active = false;
+  SimObjectId nextObjectId = DynamicObjectIdFirst;
+  SimObjectId nextDataBlockId = DataBlockObjectIdFirst;
+  std::unordered_map<SimObjectId, SimObject*> ids;
+  std::unordered_map<StringTableEntry, SimObject*> names;   // case-folded name -> newest holder
+  SimGroup* rootGroup = nullptr;
+  SimGroup* dataBlockGroup = nullptr;
+  SimSet* lightSet = nullptr;
+  SimSet* reflectiveSet = nullptr;
+
+  using EventKey = std::pair<SimTime, U32>;   // time, then post order
+  std::map<EventKey, SimEvent*> events;
+  std::unordered_map<U32, EventKey> eventKeys;
+  U32 nextEventId = 1;
+
+  // Registration bookkeeping for SimObject.
+  static bool addToDictionaries(SimObject* obj, SimObjectId requestedId);
+  static void removeFromDictionaries(SimObject* obj);
+  static void renameInDictionary(SimObject* obj, StringTableEntry oldKey, StringTableEntry newKey);
+};
+
+SimState& simState();

@@ -1,0 +1,5 @@
+#include "math/mRandom.h"
+
+MRandomLCG gRandGen;
+
+void resetRandGen() { gRandGen.setSeed(MRandomLCG::DefaultSeed); }

@@ -1,0 +1,214 @@
+// Files and limits: exec with "./" and "~/" names, syntax errors that run nothing, and the
+// limits that stop a run (call depth, nesting, step budget, string length).
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/resManager.h"
+#include "scriptTest.h"
+
+namespace fs = std::filesystem;
+
+// What a C++ caller (a file-name field, say) gets while script is running.
+ConsoleFunction(expandName, const char*, 2, 2, "expandName(name)") {
+  char* out = Con::getReturnBuffer(1024);
+  return Con::expandScriptFilename(out, 1024, argv[1]) ? out : "<refused>";
+}
+
+namespace {
+
+class ScriptFileTest : public ScriptTest {
+protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    char pattern[] = "/tmp/scriptFileTestXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    mDir = pattern;
+    mSavedRoot = ResourceManager->getRoot();
+    ResourceManager->setRoot(mDir.c_str());
+  }
+  void TearDown() override {
+    ResourceManager->setRoot(mSavedRoot.c_str());
+    std::error_code ec;
+    fs::remove_all(mDir, ec);
+    ScriptTest::TearDown();
+  }
+  void write(const std::string& relative, const std::string& text) {
+    fs::path path = fs::path(mDir) / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+  }
+
+  std::string mDir;
+  std::string mSavedRoot;
+};
+
+TEST_F(ScriptFileTest, ExecRunsAFileAndExpandsDotAndTildeAgainstTheRunningFile) {
+  write("mod/main.cs", "$order = \"main\"; exec(\"./sub/a.cs\"); exec(\"~/b.cs\");");
+  write("mod/sub/a.cs", "$order = $order SPC \"a\"; exec(\"./c.cs\");");
+  write("mod/sub/c.cs", "$order = $order SPC \"c\";");
+  write("mod/b.cs", "$order = $order SPC \"b\";");
+  EXPECT_EQ(value("exec(\"mod/main.cs\")"), "1");
+  EXPECT_STREQ(Con::getVariable("order"), "main a c b");
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ScriptFileTest, FileNamesMatchIgnoringCase) {
+  write("mod/Scripts/Init.cs", "$found = 1;");
+  EXPECT_TRUE(Con::executeFile("MOD/scripts/init.CS"));
+  EXPECT_STREQ(Con::getVariable("found"), "1");
+}
+
+TEST_F(ScriptFileTest, AFunctionExpandsNamesAgainstTheFileThatDefinedIt) {
+  write("mod/lib/loader.cs", "function loadNext() { return exec(\"./next.cs\"); }");
+  write("mod/lib/next.cs", "$next = \"loaded\";");
+  ASSERT_TRUE(Con::executeFile("mod/lib/loader.cs"));
+  EXPECT_EQ(run("return loadNext();", "other/place.cs"), "1");
+  EXPECT_STREQ(Con::getVariable("next"), "loaded");
+}
+
+TEST_F(ScriptFileTest, ExpandScriptFilename) {
+  struct ExpandCase {
+    const char* runningFile;
+    const char* in;
+    const char* expected;
+  };
+  const ExpandCase cases[] = {
+      {"game/scripts/x.cs", "./data.cs", "game/scripts/data.cs"},
+      {"game/scripts/x.cs", "~/data.cs", "game/data.cs"},
+      {"game/scripts/x.cs", "~/ui/a.gui", "game/ui/a.gui"},
+      {"game/scripts/x.cs", "other/data.cs", "other/data.cs"},
+      {"main.cs", "./data.cs", "data.cs"},
+      {"main.cs", "~/data.cs", "data.cs"},
+  };
+  for (const ExpandCase& c : cases)
+    EXPECT_EQ(run("return expandName(\"" + std::string(c.in) + "\");", c.runningFile), c.expected) << c.in;
+  char out[1024];
+  // Outside any running file the prefix just goes.
+  ASSERT_TRUE(Con::expandScriptFilename(out, sizeof(out), "./data.cs"));
+  EXPECT_STREQ(out, "data.cs");
+  std::string longName(1100, 'x');
+  EXPECT_FALSE(Con::expandScriptFilename(out, sizeof(out), longName.c_str()));
+  std::string justFits(1023, 'y');
+  EXPECT_TRUE(Con::expandScriptFilename(out, sizeof(out), justFits.c_str()));
+  char small[8];
+  EXPECT_FALSE(Con::expandScriptFilename(small, sizeof(small), "toolong.cs"));
+}
+
+TEST_F(ScriptFileTest, AMissingFileFailsWithAnErrorLine) {
+  EXPECT_EQ(value("exec(\"nope/missing.cs\")"), "0");
+  EXPECT_EQ(errors(), std::vector<std::string>{"Missing file: nope/missing.cs!"});
+}
+
+TEST_F(ScriptFileTest, ASyntaxErrorRunsNothingOfTheFile) {
+  write("bad.cs", "$before = 1;\nfunction ok() { return 1; }\n$after = (;\n");
+  EXPECT_FALSE(Con::executeFile("bad.cs"));
+  EXPECT_STREQ(Con::getVariable("before"), "");
+  EXPECT_FALSE(Con::isFunction("ok"));
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_EQ(errors()[0].rfind("bad.cs Line: 3 - Syntax error", 0), 0u) << errors()[0];
+}
+
+TEST_F(ScriptFileTest, SyntaxErrorsNameTheLineInOneErrorLine) {
+  struct BadCase {
+    const char* script;
+    S32 line;
+  };
+  const BadCase cases[] = {
+      {"$a = ;", 1},
+      {"$ok = 1;\n\n$a = \"unterminated;", 3},
+      {"if (1 { }", 1},
+      {"function f() {\n  function g() {}\n}", 2},
+      {"new SimObject(;", 1},
+      {"$a = 1 +;", 1},
+      {"5 = 3;", 1},
+      {"%a++ ++;", 1},
+      {"switch (1) { echo(1); }", 1},
+      {"function f(%a, 3) {}", 1},
+      {"$a = 1\n$b = 2;", 2},
+      {"{", 1},
+      {"$x = \"\\x4\";", 1},
+      {"$x = #;", 1},
+  };
+  for (const BadCase& c : cases) {
+    clearLines();
+    EXPECT_EQ(run(c.script), "") << c.script;
+    ASSERT_EQ(errors().size(), 1u) << c.script;
+    std::string expected = "test.cs Line: " + std::to_string(c.line) + " - Syntax error";
+    EXPECT_EQ(errors()[0].rfind(expected, 0), 0u) << c.script << " -> " << errors()[0];
+    EXPECT_STREQ(Con::getVariable("ok"), "") << c.script;
+  }
+}
+
+TEST_F(ScriptFileTest, DeepNestingIsRefusedNotACrash) {
+  const std::string deepParens = std::string(5000, '(') + "1" + std::string(5000, ')');
+  std::string longChain = "1";
+  for (S32 i = 0; i < 5000; ++i)
+    longChain += " + 1";
+  const std::string deepBlocks = std::string(5000, '{') + std::string(5000, '}');
+  for (const std::string& script : {"return " + deepParens + ";", "return " + longChain + ";", deepBlocks}) {
+    clearLines();
+    EXPECT_EQ(run(script), "");
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("too deeply nested"), std::string::npos) << errors()[0];
+  }
+  // Moderate nesting is fine.
+  EXPECT_EQ(value(std::string(100, '(') + "2" + std::string(100, ')')), "2");
+}
+
+TEST_F(ScriptFileTest, RunawayRecursionEndsWithOneErrorLine) {
+  run("function down(%n) { $deepest = %n; return down(%n + 1); }");
+  EXPECT_EQ(value("down(1)"), "");
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_NE(errors()[0].find("nested too deeply"), std::string::npos) << errors()[0];
+  S32 deepest = Con::getIntVariable("deepest");
+  EXPECT_GE(deepest, 200);
+  EXPECT_LE(deepest, 1000);
+  // The console is usable again right away.
+  clearLines();
+  EXPECT_EQ(value("1 + 1"), "2");
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ScriptFileTest, TheCallDepthLimitIsExact) {
+  scriptEngineState().maxCallDepth = 50;
+  run("function down(%n) { $deepest = %n; down(%n + 1); $unwound = %n; }");
+  run("down(1);");
+  EXPECT_EQ(Con::getIntVariable("deepest"), 50);
+  EXPECT_STREQ(Con::getVariable("unwound"), "");   // the run stops: nothing after the failed call runs
+  EXPECT_EQ(errors().size(), 1u);
+}
+
+TEST_F(ScriptFileTest, RecursionThroughEvalIsStoppedToo) {
+  run("function viaEval(%n) { $deepest = %n; return eval(\"return viaEval(\" @ %n + 1 @ \");\"); }");
+  EXPECT_EQ(value("viaEval(1)"), "");
+  EXPECT_EQ(errors().size(), 1u);
+  EXPECT_GT(Con::getIntVariable("deepest"), 10);
+}
+
+TEST_F(ScriptFileTest, TheStepBudgetStopsAnEndlessLoop) {
+  scriptEngineState().stepBudget = 1000;
+  EXPECT_EQ(run("$spins = 0; while (1) { $spins++; } $after = 1;"), "");
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_NE(errors()[0].find("step budget"), std::string::npos);
+  EXPECT_STREQ(Con::getVariable("after"), "");
+  EXPECT_LT(Con::getIntVariable("spins"), 1000);
+  // Every outermost run gets the whole budget again.
+  clearLines();
+  EXPECT_EQ(run("for (%i = 0; %i < 100; %i++) {} return %i;"), "100");
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ScriptFileTest, TheStringCapStopsRunawayText) {
+  scriptEngineState().maxStringLength = 1000;
+  EXPECT_EQ(run("%s = \"x\"; while (1) %s = %s @ %s; return %s;"), "");
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_NE(errors()[0].find("over the limit"), std::string::npos);
+  clearLines();
+  EXPECT_EQ(value("strreplace(\"aaaaaaaaaa\", \"a\", \"" + std::string(200, 'b') + "\")"), "");
+  EXPECT_EQ(errors().size(), 1u);
+}
+
+} // namespace
