@@ -33,8 +33,10 @@ TEST_F(NetStringHandleTest, CopiesShareOneCountedRecord) {
     NetStringHandle c;
     c = b;
     EXPECT_EQ(a.getRefCount(), 3u);
-    c = c;
+    NetStringHandle& same = c;
+    c = same;
     EXPECT_EQ(a.getRefCount(), 3u);
+    EXPECT_STREQ(c.getString(), "skin");
   }
   EXPECT_EQ(a.getRefCount(), 1u);
   NetStringHandle moved = std::move(a);

@@ -26,8 +26,8 @@ public:
   // Clears the received mark once the datablock is complete again.
   bool preload(bool server, char errorBuffer[256]) override;
   // GameBaseData sends nothing of its own; unpacking marks the datablock as received.
-  virtual void packData(BitStream* stream);
-  virtual void unpackData(BitStream* stream);
+  void packData(BitStream* stream) override;
+  void unpackData(BitStream* stream) override;
 
   // The editor category, compared by name by the game ("Interactive", "PlatformObjects").
   StringTableEntry category;

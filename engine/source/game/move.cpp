@@ -27,6 +27,10 @@ U32 packAngle(F32 a) {
     return 0;
   // fmod keeps the product small enough for S32; the low 16 bits wrap a negative turn.
   F64 turns = std::fmod(F64(a), TwoPi) * (AngleSteps / TwoPi);
+  // An angle read back from a move lies within float rounding of its step: it keeps that step.
+  F64 nearest = std::round(turns);
+  if (std::fabs(turns - nearest) < 0.01)
+    turns = nearest;
   return U32(S32(turns)) & 0xFFFFu;
 }
 

@@ -11,8 +11,7 @@ HGDIOBJ record(Win32GdiState::Kind kind, int width, int height) {
 
 Win32GdiState::Object* findObject(HGDIOBJ handle) {
   for (auto& o : gGdi.objects)
-    if (o.handle == handle)
-      return &o;
+    if (o.handle == handle) return &o;
   return nullptr;
 }
 }  // namespace
@@ -27,8 +26,7 @@ const Win32GdiState::Object* find(HGDIOBJ handle) { return findObject(handle); }
 
 U32 liveCount() {
   U32 n = 0;
-  for (const auto& o : gGdi.objects)
-    n += o.deleted ? 0 : 1;
+  for (const auto& o : gGdi.objects) n += o.deleted ? 0 : 1;
   return n;
 }
 
@@ -45,8 +43,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
 
 BOOL DeleteObject(HGDIOBJ object) {
   Win32GdiState::Object* o = findObject(object);
-  if (!o || o->deleted)
-    return FALSE;
+  if (!o || o->deleted) return FALSE;
   o->deleted = true;
   gGdi.deleteOrder.push_back(object);
   return TRUE;

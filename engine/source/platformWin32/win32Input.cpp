@@ -28,20 +28,18 @@ Win32InputState& state() { return gInput; }
 void reset() { gInput = Win32InputState(); }
 
 LRESULT feedKey(UINT message, const KBDLLHOOKSTRUCT& record, int code) {
-  KBDLLHOOKSTRUCT copy = record;   // hooks get a pointer to the system's own copy
+  KBDLLHOOKSTRUCT copy = record;  // hooks get a pointer to the system's own copy
   return callFrom(0, code, WPARAM(message), reinterpret_cast<LPARAM>(&copy));
 }
 
 void setKeyDown(int virtualKey, bool down) {
-  if (virtualKey >= 0 && virtualKey < 256)
-    gInput.keyDown[virtualKey] = down;
+  if (virtualKey >= 0 && virtualKey < 256) gInput.keyDown[virtualKey] = down;
 }
 
 }  // namespace Win32Input
 
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE, DWORD) {
-  if (idHook != WH_KEYBOARD_LL || !proc)
-    return nullptr;
+  if (idHook != WH_KEYBOARD_LL || !proc) return nullptr;
   HHOOK handle = reinterpret_cast<HHOOK>(std::uintptr_t(gInput.nextHookId++) << 4);
   gInput.hooks.insert(gInput.hooks.begin(), {handle, proc});
   return handle;
@@ -54,14 +52,12 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
   size_t index = hookIndex(hook);
-  if (index >= gInput.hooks.size())
-    return FALSE;
+  if (index >= gInput.hooks.size()) return FALSE;
   gInput.hooks.erase(gInput.hooks.begin() + std::ptrdiff_t(index));
   return TRUE;
 }
 
 SHORT GetKeyState(int virtualKey) {
-  if (virtualKey < 0 || virtualKey >= 256)
-    return 0;
+  if (virtualKey < 0 || virtualKey >= 256) return 0;
   return gInput.keyDown[virtualKey] ? SHORT(-128) : SHORT(0);
 }

@@ -12,22 +12,22 @@ struct Win32InputState {
     HHOOK handle = nullptr;
     HOOKPROC proc = nullptr;
   };
-  std::vector<Hook> hooks;     // newest first, as the system calls them
+  std::vector<Hook> hooks;  // newest first, as the system calls them
   U32 nextHookId = 1;
-  U32 passedToSystem = 0;      // key records that went past the last hook
+  U32 passedToSystem = 0;  // key records that went past the last hook
   bool keyDown[256] = {};
 };
 
 namespace Win32Input {
-  Win32InputState& state();
-  // No hooks, no keys held, counters to zero.
-  void reset();
+Win32InputState& state();
+// No hooks, no keys held, counters to zero.
+void reset();
 
-  // Runs one key record through the hook chain as the system would: returns non-zero when a hook
-  // swallowed it, 0 when it went on to the windows (counted in passedToSystem).
-  LRESULT feedKey(UINT message, const KBDLLHOOKSTRUCT& record, int code = HC_ACTION);
-  void setKeyDown(int virtualKey, bool down);
-}
+// Runs one key record through the hook chain as the system would: returns non-zero when a hook
+// swallowed it, 0 when it went on to the windows (counted in passedToSystem).
+LRESULT feedKey(UINT message, const KBDLLHOOKSTRUCT& record, int code = HC_ACTION);
+void setKeyDown(int virtualKey, bool down);
+}  // namespace Win32Input
 
 // Only WH_KEYBOARD_LL hooks exist here; any other kind fails with null.
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);

@@ -1,13 +1,13 @@
 #include "platformWin32/win32Kernel.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/platformClocks.h"
 
@@ -28,15 +28,13 @@ std::string lockFileName(LPCWSTR name) {
 
 std::string narrowName(LPCWSTR name) {
   std::string out;
-  for (const wchar_t* c = name; *c; ++c)
-    out += (*c > 0 && *c < 128) ? char(*c) : '?';
+  for (const wchar_t* c = name; *c; ++c) out += (*c > 0 && *c < 128) ? char(*c) : '?';
   return out;
 }
 
 // Our own fallback directory must be ours alone: another user could otherwise hold the lock.
 bool usablePrivateDirectory(const std::string& dir) {
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-    return false;
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
   struct stat info {};
   return ::lstat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
 }
@@ -48,16 +46,14 @@ Win32KernelState& state() { return gKernel; }
 
 void reset() {
   for (auto& m : gKernel.mutexes)
-    if (m.fd >= 0)
-      ::close(m.fd);
+    if (m.fd >= 0) ::close(m.fd);
   gKernel = Win32KernelState();
 }
 
 std::string runtimeDirectory() {
   for (const char* var : {"GAME_RUNTIME_DIR", "XDG_RUNTIME_DIR"}) {
     const char* value = std::getenv(var);
-    if (value && *value)
-      return value;
+    if (value && *value) return value;
   }
   std::string dir = "/tmp/" + std::to_string(::getuid());
   return usablePrivateDirectory(dir) ? dir : std::string();
@@ -65,8 +61,7 @@ std::string runtimeDirectory() {
 
 bool holdsMutex(const char* name) {
   for (const auto& m : gKernel.mutexes)
-    if (m.fd >= 0 && m.name == name)
-      return true;
+    if (m.fd >= 0 && m.name == name) return true;
   return false;
 }
 
@@ -96,8 +91,7 @@ HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL, LPCWSTR name) {
   // another process.
   bool existed = false;
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR)
-      continue;
+    if (errno == EINTR) continue;
     existed = true;
     break;
   }
@@ -113,10 +107,8 @@ HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL, LPCWSTR name) {
 
 BOOL CloseHandle(HANDLE handle) {
   for (auto it = gKernel.mutexes.begin(); it != gKernel.mutexes.end(); ++it) {
-    if (it->handle != handle)
-      continue;
-    if (it->fd >= 0)
-      ::close(it->fd);
+    if (it->handle != handle) continue;
+    if (it->fd >= 0) ::close(it->fd);
     gKernel.mutexes.erase(it);
     return TRUE;
   }
@@ -125,8 +117,7 @@ BOOL CloseHandle(HANDLE handle) {
 }
 
 DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size) {
-  if (!fileName || size == 0)
-    return 0;
+  if (!fileName || size == 0) return 0;
   char path[4096];
   ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
   if (length < 0) {

@@ -17,7 +17,7 @@ struct Win32KernelState {
   struct MutexHandle {
     HANDLE handle = nullptr;
     std::string name;
-    int fd = -1;   // open (and locked) only for the creator
+    int fd = -1;  // open (and locked) only for the creator
   };
   DWORD lastError = ERROR_SUCCESS;
   std::vector<MutexHandle> mutexes;
@@ -25,14 +25,14 @@ struct Win32KernelState {
 };
 
 namespace Win32Kernel {
-  Win32KernelState& state();
-  // Closes every handle still open (releasing their locks) and clears the last error.
-  void reset();
-  // The directory the named mutexes lock in ("" when none can be used).
-  std::string runtimeDirectory();
-  // Whether this process holds the named mutex.
-  bool holdsMutex(const char* name);
-}
+Win32KernelState& state();
+// Closes every handle still open (releasing their locks) and clears the last error.
+void reset();
+// The directory the named mutexes lock in ("" when none can be used).
+std::string runtimeDirectory();
+// Whether this process holds the named mutex.
+bool holdsMutex(const char* name);
+}  // namespace Win32Kernel
 
 DWORD GetLastError();
 void SetLastError(DWORD error);

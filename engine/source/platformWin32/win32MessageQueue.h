@@ -17,12 +17,12 @@ struct Win32MessageQueueState {
 };
 
 namespace Win32MessageQueue {
-  Win32MessageQueueState& state();
-  void reset();
-  // Runs every waiting message through Win32Window::WindowProc in the order posted, including any
-  // posted meanwhile; returns how many ran.
-  U32 pump();
-}
+Win32MessageQueueState& state();
+void reset();
+// Runs every waiting message through Win32Window::WindowProc in the order posted, including any
+// posted meanwhile; returns how many ran.
+U32 pump();
+}  // namespace Win32MessageQueue
 
 // Queues a message for the game window (the only window there is).
 BOOL PostMessageW(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

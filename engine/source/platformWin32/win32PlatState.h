@@ -10,7 +10,7 @@ struct Win32PlatState {
   HDC fontDC = nullptr;
   HBITMAP fontBMP = nullptr;
 
-  static constexpr int GlyphBitmapSize = 256;   // the glyph bitmap is square
+  static constexpr int GlyphBitmapSize = 256;  // the glyph bitmap is square
 };
 
 Win32PlatState& winState();

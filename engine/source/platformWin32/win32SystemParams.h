@@ -16,16 +16,16 @@ struct Win32SystemParamsState {
   STICKYKEYS stickyKeys{sizeof(STICKYKEYS), 0};
   TOGGLEKEYS toggleKeys{sizeof(TOGGLEKEYS), 0};
   FILTERKEYS filterKeys{sizeof(FILTERKEYS), 0, 0, 0, 0, 0};
-  std::vector<UINT> failingActions;   // these actions fail (return FALSE, nothing copied)
-  std::vector<Call> calls;            // every call, in order
+  std::vector<UINT> failingActions;  // these actions fail (return FALSE, nothing copied)
+  std::vector<Call> calls;           // every call, in order
 };
 
 namespace Win32SystemParams {
-  Win32SystemParamsState& state();
-  // Every feature's flags 0, no failures, no calls recorded.
-  void reset();
-  void setFailing(UINT action, bool failing);
-}
+Win32SystemParamsState& state();
+// Every feature's flags 0, no failures, no calls recorded.
+void reset();
+void setFailing(UINT action, bool failing);
+}  // namespace Win32SystemParams
 
 // SPI_GET/SET for STICKYKEYS, TOGGLEKEYS and FILTERKEYS. As on Windows, the record's cbSize (and
 // uiParam, which must be that size) has to be filled in, else the call fails and copies nothing.

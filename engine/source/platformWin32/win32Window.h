@@ -9,7 +9,7 @@
 #include "platformWin32/win32Types.h"
 
 class Win32Window {
-public:
+ public:
   struct SizeChange {
     WPARAM type = 0;
     S32 width = 0;
@@ -34,7 +34,7 @@ public:
 
   static LRESULT WindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-private:
+ private:
   void handleSize(WPARAM type, LPARAM lParam);
   void dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 

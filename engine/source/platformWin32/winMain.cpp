@@ -14,7 +14,7 @@
 namespace {
 Win32ShellState gShell;
 
-constexpr DWORD HotKeyFlags = 0xC;   // HOTKEYACTIVE | CONFIRMHOTKEY, the same bits in all three records
+constexpr DWORD HotKeyFlags = 0xC;  // HOTKEYACTIVE | CONFIRMHOTKEY, the same bits in all three records
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -32,11 +32,10 @@ void readRecord(UINT action, Record& saved, bool& savedOk) {
 
 template <class Record>
 void writeRecord(UINT action, const Record& saved, bool savedOk, bool allow) {
-  if (!savedOk)
-    return;
+  if (!savedOk) return;
   Record record = saved;
   if (!allow) {
-    if (record.dwFlags & 0x1)   // the feature is on: its hot keys are the user's way to turn it off
+    if (record.dwFlags & 0x1)  // the feature is on: its hot keys are the user's way to turn it off
       return;
     record.dwFlags &= ~HotKeyFlags;
   }
@@ -66,13 +65,10 @@ void buildArgumentVector(const char* commandLine) {
   // No quoting: a quoted path with blanks becomes several words, quotes included.
   const char* p = commandLine ? commandLine : "";
   while (*p) {
-    while (*p && isSpace(*p))
-      ++p;
-    if (!*p)
-      break;
+    while (*p && isSpace(*p)) ++p;
+    if (!*p) break;
     const char* start = p;
-    while (*p && !isSpace(*p))
-      ++p;
+    while (*p && !isSpace(*p)) ++p;
     size_t length = size_t(p - start);
     char* word = new char[length + 1];
     std::memcpy(word, start, length);
@@ -83,8 +79,7 @@ void buildArgumentVector(const char* commandLine) {
 }
 
 void freeArgumentVector() {
-  for (size_t i = 1; i < gShell.argv.size(); ++i)
-    delete[] gShell.argv[i];
+  for (size_t i = 1; i < gShell.argv.size(); ++i) delete[] gShell.argv[i];
   gShell.argv.clear();
   gShell.argv.shrink_to_fit();
 }
@@ -94,8 +89,7 @@ S32 getArgumentCount() { return gShell.argv.empty() ? 0 : S32(gShell.argv.size()
 std::string buildCommandLine(int argc, const char* const* argv) {
   std::string line;
   for (int i = 1; i < argc; ++i) {
-    if (i > 1)
-      line += ' ';
+    if (i > 1) line += ' ';
     line += argv[i];
   }
   return line;
@@ -109,16 +103,19 @@ int enterFromMain(int argc, const char* const* argv) {
 }  // namespace Win32Shell
 
 bool isBlockedShortcutKey(const KBDLLHOOKSTRUCT* key) {
-  if (!key)
-    return false;
+  if (!key) return false;
   bool altDown = (key->flags & LLKHF_ALTDOWN) != 0;
   switch (key->vkCode) {
-  case VK_ESCAPE: return altDown || GetKeyState(VK_CONTROL) < 0;
-  case VK_SPACE:
-  case VK_RETURN: return altDown;
-  case VK_LWIN:
-  case VK_RWIN: return true;
-  default: return false;
+    case VK_ESCAPE:
+      return altDown || GetKeyState(VK_CONTROL) < 0;
+    case VK_SPACE:
+    case VK_RETURN:
+      return altDown;
+    case VK_LWIN:
+    case VK_RWIN:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -144,14 +141,15 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
 
   gShell.mutex = CreateMutexW(nullptr, FALSE, L"EngineIsRunning");
   if (GetLastError() == ERROR_ALREADY_EXISTS)
-    return 0;   // another instance runs; it owns the window, the scripts and the output
+    return 0;  // another instance runs; it owns the window, the scripts and the output
 
   Win32Shell::buildArgumentVector(commandLine);
 
   Win32PlatState& plat = winState();
   plat.appInstance = instance;
   plat.fontDC = CreateCompatibleDC(nullptr);
-  plat.fontBMP = CreateCompatibleBitmap(plat.fontDC, Win32PlatState::GlyphBitmapSize, Win32PlatState::GlyphBitmapSize);
+  plat.fontBMP =
+      CreateCompatibleBitmap(plat.fontDC, Win32PlatState::GlyphBitmapSize, Win32PlatState::GlyphBitmapSize);
 
   int result = platformMain(Win32Shell::getArgumentCount(), const_cast<const char**>(gShell.argv.data()));
 

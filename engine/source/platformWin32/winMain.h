@@ -28,23 +28,23 @@ struct Win32ShellState {
 };
 
 namespace Win32Shell {
-  Win32ShellState& state();
-  // Frees the argument vector and forgets everything (handles are not closed: the stand-ins'
-  // own resets do that).
-  void reset();
+Win32ShellState& state();
+// Frees the argument vector and forgets everything (handles are not closed: the stand-ins'
+// own resets do that).
+void reset();
 
-  // Reads the three accessibility records into the saved ones.
-  void saveAccessibilitySettings();
-  // The argument vector of a command line (see Win32ShellState::argv); replaces any earlier one.
-  void buildArgumentVector(const char* commandLine);
-  void freeArgumentVector();
-  S32 getArgumentCount();
+// Reads the three accessibility records into the saved ones.
+void saveAccessibilitySettings();
+// The argument vector of a command line (see Win32ShellState::argv); replaces any earlier one.
+void buildArgumentVector(const char* commandLine);
+void freeArgumentVector();
+S32 getArgumentCount();
 
-  // What a Linux main hands the entry: its arguments after the program name joined by blanks.
-  std::string buildCommandLine(int argc, const char* const* argv);
-  // The Linux main's way into the entry.
-  int enterFromMain(int argc, const char* const* argv);
-}
+// What a Linux main hands the entry: its arguments after the program name joined by blanks.
+std::string buildCommandLine(int argc, const char* const* argv);
+// The Linux main's way into the entry.
+int enterFromMain(int argc, const char* const* argv);
+}  // namespace Win32Shell
 
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
 LRESULT lowLevelKeyboardProc(int code, WPARAM wParam, LPARAM lParam);

@@ -11,25 +11,6 @@
 
 IMPLEMENT_CONOBJECT(NetConnection);
 
-namespace {
-  // TEMPORARY until SimDataBlock declares packData/unpackData: call them where they exist.
-  template <class T>
-  concept HasDataPacking = requires(T* db, BitStream* s) {
-    db->packData(s);
-    db->unpackData(s);
-  };
-  template <class T>
-  void packDataOf(T* db, BitStream* s) {
-    if constexpr (HasDataPacking<T>)
-      db->packData(s);
-  }
-  template <class T>
-  void unpackDataOf(T* db, BitStream* s) {
-    if constexpr (HasDataPacking<T>)
-      db->unpackData(s);
-  }
-}
-
 NetConnection::NetConnection() = default;
 
 NetConnection::~NetConnection() {
@@ -156,7 +137,7 @@ void NetConnection::writeDataBlocks(BitStream* stream) {
     stream->writeFlag(true);
     stream->writeRangedU32(id, DataBlockObjectIdFirst, DataBlockObjectIdLast);
     stream->writeString(db->getClassName());
-    packDataOf(db, stream);
+    db->packData(stream);
   }
   mDataBlockQueue.clear();
   stream->writeFlag(false);
@@ -196,7 +177,7 @@ void NetConnection::readDataBlocks(BitStream* stream) {
         return;
       }
     }
-    unpackDataOf(db, stream);
+    db->unpackData(stream);
     if (!checkStream(stream))
       return;
     char errorBuffer[256] = "";

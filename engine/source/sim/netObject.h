@@ -85,7 +85,6 @@ protected:
 
 private:
   friend class NetConnection;
-  friend struct NetState;
 
   GhostInfo* mFirstObjectRef = nullptr;   // one record per connection ghosting this object
   SimObjectPtr<NetObject> mServerObject;   // ghosts only

@@ -35,10 +35,12 @@ NetStringHandle::NetStringHandle(NetStringHandle&& other) noexcept : mRecord(oth
 }
 
 NetStringHandle& NetStringHandle::operator=(const NetStringHandle& other) {
-  if (other.mRecord)
-    ++other.mRecord->refs;
+  // Taken first: other may be this handle.
+  Record* record = other.mRecord;
+  if (record)
+    ++record->refs;
   release();
-  mRecord = other.mRecord;
+  mRecord = record;
   return *this;
 }
 

@@ -209,6 +209,9 @@ TEST_F(ScriptFileTest, TheStringCapStopsRunawayText) {
   clearLines();
   EXPECT_EQ(value("strreplace(\"aaaaaaaaaa\", \"a\", \"" + std::string(200, 'b') + "\")"), "");
   EXPECT_EQ(errors().size(), 1u);
+  clearLines();
+  EXPECT_EQ(value("setWord(\"a\", 5000, \"x\")"), "");   // padding counts too
+  EXPECT_EQ(errors().size(), 1u);
 }
 
 } // namespace

@@ -50,6 +50,7 @@ struct ScriptExpr {
   S32 depth = 1;                  // height of this subtree, capped by the parser
   S32 slot = -1;
   bool parentCall = false;        // Parent::name(...)
+  bool numericLiteral = false;    // a Constant written as a number
   ScriptExpr* a = nullptr;
   ScriptExpr* b = nullptr;
   ScriptExpr* c = nullptr;

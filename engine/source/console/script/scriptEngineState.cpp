@@ -1,8 +1,6 @@
 #include "console/script/scriptEngineState.h"
 
-static ScriptEngineState gScriptEngineState;
-
-ScriptEngineState& scriptEngineState() { return gScriptEngineState; }
+ScriptEngineState gScriptEngineState;
 
 void resetScriptEngineState() {
   gScriptEngineState.values.clear();

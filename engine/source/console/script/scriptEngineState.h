@@ -24,5 +24,6 @@ struct ScriptEngineState {
   ScriptValueStack values;
 };
 
-ScriptEngineState& scriptEngineState();
+extern ScriptEngineState gScriptEngineState;
+inline ScriptEngineState& scriptEngineState() { return gScriptEngineState; }
 void resetScriptEngineState();

@@ -328,6 +328,12 @@ public:
         evalAssign(e, f, out);
         return;
       case ExprKind::PostIncDec: {
+        if (e->a->kind == ExprKind::Local) {
+          ScriptValue& slot = f.slots[e->a->slot];
+          slot.setNumber(slot.getNumber() + (e->op == TokenKind::PlusPlus ? 1 : -1));
+          out.setNumber(slot.getNumber());
+          return;
+        }
         LValue lv;
         resolve(e->a, f, lv, true);
         read(lv, out);
@@ -625,9 +631,50 @@ public:
       }
     }
     Con::ReturnBufferMark mark = Con::getReturnBufferMark();
+    if (!obj && callPlainCallback(entry, S32(argc), argv, out)) {
+      Con::releaseReturnBuffer(mark);
+      return;
+    }
     const char* result = entry->execute(S32(argc), argv, obj);
     out.setText(result ? result : "");
     Con::releaseReturnBuffer(mark);
+  }
+
+  // Plain C++ functions called straight from their callback: numbers stay numbers instead of
+  // being printed and read back. Float results keep the entry's own "%g" text, so they go the
+  // usual way (false).
+  static bool callPlainCallback(Namespace::Entry* entry, S32 argc, const char** argv, ScriptValue& out) {
+    switch (entry->mType) {
+      case Namespace::StringCallbackType:
+      case Namespace::IntCallbackType:
+      case Namespace::BoolCallbackType:
+      case Namespace::VoidCallbackType:
+        break;
+      default:
+        return false;
+    }
+    if (!entry->checkArgCount(argc)) {
+      out.setEmpty();
+      return true;
+    }
+    switch (entry->mType) {
+      case Namespace::StringCallbackType: {
+        const char* result = entry->cb.mStringCallbackFunc(nullptr, argc, argv);
+        out.setText(result ? result : "");
+        break;
+      }
+      case Namespace::IntCallbackType:
+        out.setNumber(F64(entry->cb.mIntCallbackFunc(nullptr, argc, argv)));
+        break;
+      case Namespace::BoolCallbackType:
+        out.setNumber(entry->cb.mBoolCallbackFunc(nullptr, argc, argv) ? 1 : 0);
+        break;
+      default:
+        entry->cb.mVoidCallbackFunc(nullptr, argc, argv);
+        out.setEmpty();
+        break;
+    }
+    return true;
   }
 
   // ---- new and datablock

@@ -72,7 +72,7 @@ ConsoleFunction(mClamp, const char*, 4, 4, "mClamp(v, min, max)") {
   return returnNumber(v < lo ? lo : (v > hi ? hi : v));
 }
 ConsoleFunction(mFloatLength, const char*, 3, 3, "mFloatLength(v, digits)") {
-  S32 digits = Con::parseInt(argv[2]);
+  S32 digits = ScriptNumber::toS32(ScriptNumber::parse(argv[2]));
   digits = digits < 0 ? 0 : (digits > 9 ? 9 : digits);
   char* out = Con::getReturnBuffer(64);
   std::snprintf(out, 64, "%.*f", digits, num(argv[1]));
@@ -84,8 +84,8 @@ ConsoleFunction(getRandom, const char*, 1, 3, "getRandom([min,] [max])") {
   if (argc == 1)
     return returnNumber(gRandGen.randF());
   if (argc == 2)
-    return returnNumber(gRandGen.randI(0, Con::parseInt(argv[1])));
-  return returnNumber(gRandGen.randI(Con::parseInt(argv[1]), Con::parseInt(argv[2])));
+    return returnNumber(gRandGen.randI(0, ScriptNumber::toS32(ScriptNumber::parse(argv[1]))));
+  return returnNumber(gRandGen.randI(ScriptNumber::toS32(ScriptNumber::parse(argv[1])), ScriptNumber::toS32(ScriptNumber::parse(argv[2]))));
 }
 
 ConsoleFunction(VectorAdd, const char*, 3, 3, "VectorAdd(a, b)") {

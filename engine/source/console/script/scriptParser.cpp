@@ -411,15 +411,16 @@ private:
   }
 
   ScriptExpr* parseUnary() {
-    Nest nest(*this);
     if (failed())
       return errorNode();
     TokenKind k = peek().kind;
     if (k == TokenKind::Minus || k == TokenKind::Not || k == TokenKind::Tilde) {
+      Nest nest(*this);   // only a chain of prefix operators recurses here
       S32 line = advance().line;
       ScriptExpr* operand = parseUnary();
-      if (k == TokenKind::Minus && operand->kind == ExprKind::Constant && operand->constant.isNumberOnly()) {
+      if (k == TokenKind::Minus && operand->kind == ExprKind::Constant && operand->numericLiteral) {
         operand->constant.setNumber(-operand->constant.getNumber());
+        operand->constant.getText();
         return operand;
       }
       ScriptExpr* e = node(ExprKind::Unary, line);
@@ -501,6 +502,8 @@ private:
       case TokenKind::Number: {
         ScriptExpr* e = node(ExprKind::Constant, line);
         e->constant.setNumber(t.number);
+        e->constant.getText();   // made once here, not at every use as text
+        e->numericLiteral = true;
         advance();
         return e;
       }

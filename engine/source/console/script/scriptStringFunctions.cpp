@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/script/scriptEvaluator.h"
+#include "console/script/scriptValue.h"
 #include "core/stringFunctions.h"
 
 namespace {
@@ -44,7 +45,7 @@ ConsoleFunction(strstr, S32, 3, 3, "strstr(text, search)") {
 
 ConsoleFunction(strpos, S32, 3, 4, "strpos(text, search[, offset])") {
   S32 length = S32(std::strlen(argv[1]));
-  S32 offset = argc > 3 ? Con::parseInt(argv[3]) : 0;
+  S32 offset = argc > 3 ? ScriptNumber::toS32(ScriptNumber::parse(argv[3])) : 0;
   if (offset < 0 || offset > length)
     return -1;
   const char* hit = std::strstr(argv[1] + offset, argv[2]);
@@ -53,8 +54,8 @@ ConsoleFunction(strpos, S32, 3, 4, "strpos(text, search[, offset])") {
 
 ConsoleFunction(getSubStr, const char*, 4, 4, "getSubStr(text, start, count)") {
   S32 length = S32(std::strlen(argv[1]));
-  S32 start = Con::parseInt(argv[2]);
-  S32 count = Con::parseInt(argv[3]);
+  S32 start = ScriptNumber::toS32(ScriptNumber::parse(argv[2]));
+  S32 count = ScriptNumber::toS32(ScriptNumber::parse(argv[3]));
   if (start < 0 || count < 0) {
     Con::errorf("getSubStr(...): error, starting position and desired length must be >= 0: (%d, %d)", start, count);
     return "";

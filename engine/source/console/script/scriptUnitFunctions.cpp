@@ -6,13 +6,25 @@
 
 #include "console/console.h"
 #include "console/script/scriptEvaluator.h"
+#include "console/script/scriptValue.h"
 #include "core/stringFunctions.h"
 
 namespace {
 
-const char* const kWordSeps = " \t\n";
-const char* const kFieldSeps = "\t\n";
-const char* const kRecordSeps = "\n";
+// A separator set as a table, so that splitting costs one look-up per character.
+struct Separators {
+  explicit Separators(const char* chars) : pad(chars[0]) {
+    for (const char* c = chars; *c; ++c)
+      table[U8(*c)] = true;
+  }
+  bool operator()(char c) const { return table[U8(c)]; }
+  bool table[256] = {};
+  char pad;   // what a text too short for setWord/setField is padded with
+};
+
+const Separators kWordSeps(" \t\n");
+const Separators kFieldSeps("\t\n");
+const Separators kRecordSeps("\n");
 
 char* returnCopy(const char* text, dsize_t length) {
   char* out = Con::getReturnBuffer(U32(length + 1));
@@ -22,14 +34,22 @@ char* returnCopy(const char* text, dsize_t length) {
 }
 const char* returnString(const std::string& s) { return returnCopy(s.data(), s.size()); }
 
-S32 argIndex(const char* text) { return Con::parseInt(text); }
+// The length of the unit at `text`.
+inline dsize_t unitLength(const char* text, const Separators& seps) {
+  const char* p = text;
+  while (*p && !seps(*p))
+    ++p;
+  return dsize_t(p - text);
+}
+
+S32 argIndex(const char* text) { return ScriptNumber::toS32(ScriptNumber::parse(text)); }
 
 // Where unit `index` starts, or nullptr when the text has fewer units.
-const char* unitStart(const char* text, S32 index, const char* seps) {
+const char* unitStart(const char* text, S32 index, const Separators& seps) {
   if (index < 0)
     return nullptr;
   while (index-- > 0) {
-    dsize_t n = std::strcspn(text, seps);
+    dsize_t n = unitLength(text, seps);
     if (text[n] == 0)
       return nullptr;
     text += n + 1;
@@ -37,31 +57,31 @@ const char* unitStart(const char* text, S32 index, const char* seps) {
   return text;
 }
 
-U32 unitCount(const char* text, const char* seps) {
+U32 unitCount(const char* text, const Separators& seps) {
   if (!*text)
     return 0;
   U32 count = 1;
   for (; *text; ++text)
-    if (std::strchr(seps, *text))
+    if (seps(*text))
       ++count;
   return count;
 }
 
-const char* getUnit(const char* text, S32 index, const char* seps) {
+const char* getUnit(const char* text, S32 index, const Separators& seps) {
   const char* start = unitStart(text, index, seps);
   if (!start)
     return "";
-  return returnCopy(start, std::strcspn(start, seps));
+  return returnCopy(start, unitLength(start, seps));
 }
 
 // Units first..last inclusive with their separators; last < 0 means to the end.
-const char* getUnits(const char* text, S32 first, S32 last, const char* seps) {
+const char* getUnits(const char* text, S32 first, S32 last, const Separators& seps) {
   const char* start = unitStart(text, first, seps);
   if (!start || (last >= 0 && last < first))
     return "";
   const char* end = start;
   for (S32 i = first;; ++i) {
-    end += std::strcspn(end, seps);
+    end += unitLength(end, seps);
     if (*end == 0 || (last >= 0 && i >= last))
       break;
     ++end;
@@ -70,14 +90,14 @@ const char* getUnits(const char* text, S32 first, S32 last, const char* seps) {
 }
 
 // Replaces unit `index`; a text with fewer units is padded with the first separator.
-const char* setUnit(const char* text, S32 index, const char* replacement, const char* seps) {
+const char* setUnit(const char* text, S32 index, const char* replacement, const Separators& seps) {
   if (index < 0)
     return returnCopy(text, std::strlen(text));
   std::string out;
   const char* p = text;
   S32 i = 0;
   for (; i < index; ++i) {
-    dsize_t n = std::strcspn(p, seps);
+    dsize_t n = unitLength(p, seps);
     if (p[n] == 0) {
       p += n;
       break;
@@ -85,19 +105,26 @@ const char* setUnit(const char* text, S32 index, const char* replacement, const 
     p += n + 1;
   }
   out.assign(text, dsize_t(p - text));
+  // Padding grows with the index: keep it within the text cap, and within reason without one.
+  dsize_t padding = dsize_t(index - i);
+  if (padding > (1u << 20) || !ScriptEvaluator::checkStringLength(out.size() + padding)) {
+    if (padding > (1u << 20))
+      Con::errorf("setWord/setField: index %d is too far past the end of the text.", index);
+    return "";
+  }
   for (; i < index; ++i)
-    out.push_back(seps[0]);
+    out.push_back(seps.pad);
   out.append(replacement);
-  p += std::strcspn(p, seps);
+  p += unitLength(p, seps);
   out.append(p);
   return ScriptEvaluator::checkStringLength(out.size()) ? returnString(out) : "";
 }
 
-const char* removeUnit(const char* text, S32 index, const char* seps) {
+const char* removeUnit(const char* text, S32 index, const Separators& seps) {
   const char* start = unitStart(text, index, seps);
   if (!start)
     return returnCopy(text, std::strlen(text));
-  const char* end = start + std::strcspn(start, seps);
+  const char* end = start + unitLength(start, seps);
   std::string out;
   if (*end) {
     out.assign(text, dsize_t(start - text));

@@ -49,6 +49,22 @@ F64 parse(const char* text) {
     F64 result = F64(whole);
     return negative ? -result : result;
   }
+  // "1.5", "-0.25": few digits and no exponent convert exactly as digits / 10^k.
+  if (*p == '.' && p - digits < 16) {
+    const char* q = p + 1;
+    U64 mantissa = whole;
+    S32 fraction = 0;
+    while (isDigit(*q) && fraction < 15) {
+      mantissa = mantissa * 10 + U64(*q++ - '0');
+      ++fraction;
+    }
+    if (!isDigit(*q) && *q != 'e' && *q != 'E' && (fraction > 0 || p > digits) && mantissa < (U64(1) << 53)) {
+      static const F64 kPowers[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      F64 result = F64(mantissa) / kPowers[fraction];
+      return negative ? -result : result;
+    }
+  }
   // Find the extent of a decimal number and let strtod read exactly that (it would also accept
   // "inf", "nan" and hex floats, which the console does not).
   p = digits;
@@ -90,8 +106,23 @@ F64 parse(const char* text) {
 S32 format(F64 value, char* buffer) {
   if (value >= -2147483648.0 && value <= 2147483647.0) {
     S32 whole = S32(value);
-    if (F64(whole) == value)
-      return std::snprintf(buffer, 32, "%d", whole);
+    if (F64(whole) == value) {
+      // Integers are the common case: no printf.
+      char digits[12];
+      S32 n = 0;
+      U32 magnitude = whole < 0 ? U32(0) - U32(whole) : U32(whole);
+      do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+      } while (magnitude);
+      S32 length = 0;
+      if (whole < 0)
+        buffer[length++] = '-';
+      while (n)
+        buffer[length++] = digits[--n];
+      buffer[length] = 0;
+      return length;
+    }
   }
   if (std::isnan(value)) {
     std::memcpy(buffer, "nan", 4);

@@ -77,13 +77,10 @@ public:
     mHasNumber = false;
     return mText;
   }
+  // Appends the text (made once and kept, so a number joined in a loop is formatted once).
   void appendTo(std::string& out) const {
-    if (mHasText) {
-      out.append(mText);
-    } else {
-      char buffer[32];
-      out.append(buffer, ScriptNumber::format(mNumber, buffer));
-    }
+    makeText();
+    out.append(mText);
   }
   // True when the value was made as a number (no text has been given).
   bool isNumberOnly() const { return mHasNumber && !mHasText; }

@@ -1,0 +1,183 @@
+// One main-loop step: its order (recorded through the hooks and the objects it drives), the
+// clocks it moves, quit(), and the console function that starts the local game.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/sim/simEvent.h"
+#include "console/sim/simSet.h"
+#include "core/bitStream.h"
+#include "fixtures/consoleTestFixture.h"
+#include "game/gameBase.h"
+#include "game/gameConnection.h"
+#include "game/moveManager.h"
+#include "game/processList.h"
+#include "main/standardMainLoop.h"
+#include "platform/platformClocks.h"
+#include "platform/platformWindow.h"
+#include "sim/netState.h"
+
+std::vector<std::string>& stepLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+// A class rep cannot live in an anonymous namespace: its statics would go unused.
+class StepRecorder : public GameBase {
+  typedef GameBase Parent;
+
+public:
+  DECLARE_CONOBJECT(StepRecorder);
+  void processTick(const Move*) override { stepLog().push_back(isGhost() ? "client tick" : "server tick"); }
+  void advanceTime(F32) override { stepLog().push_back("client frame"); }
+};
+IMPLEMENT_CONOBJECT(StepRecorder);
+
+namespace {
+
+class RecordingConnection : public GameConnection {
+public:
+  void writePacket(BitStream* stream) override {
+    stepLog().push_back(isConnectionToServer() ? "client packet" : "server packet");
+    GameConnection::writePacket(stream);
+  }
+};
+
+struct RecordingEvent : SimEvent {
+  void process(SimObject*) override { stepLog().push_back("event"); }
+};
+
+class MainLoopTest : public ConsoleTest {
+protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    ProcessLists::reset();
+    MoveManager::reset();
+    MainLoopHooks::reset();
+    MainLoopState::reset();
+    PlatformWindow::reset();
+    stepLog().clear();
+  }
+  void TearDown() override {
+    ConsoleTest::TearDown();
+    NetState::reset();
+    ProcessLists::reset();
+    MainLoopHooks::reset();
+    MainLoopState::reset();
+    PlatformWindow::reset();
+  }
+  GameBaseData* makeData() {
+    GameBaseData* data = new GameBaseData;
+    EXPECT_TRUE(data->registerObject("StepData"));
+    return data;
+  }
+};
+
+TEST_F(MainLoopTest, StepRunsItsStagesInOrder) {
+  GameBaseData* data = makeData();
+  RecordingConnection* server = new RecordingConnection;
+  RecordingConnection* client = new RecordingConnection;
+  ASSERT_TRUE(server->registerObject());
+  ASSERT_TRUE(client->registerObject());
+  ASSERT_TRUE(NetConnection::connectLocal(server, client));
+  server->sendDataBlocks();
+  server->activateGhosting();
+  StepRecorder* obj = new StepRecorder;
+  obj->setDataBlock(data);
+  ASSERT_TRUE(obj->registerObject());
+  Sim::postEvent(obj, new RecordingEvent, Sim::getCurrentTime() + 32);
+
+  MainLoopHooks::get().pumpMessages = [] { stepLog().push_back("pump"); };
+  MainLoopHooks::get().paintCanvas = [] { stepLog().push_back("paint"); };
+  EXPECT_TRUE(StandardMainLoop::doMainLoop());
+  // The ghost made by the server's packet already ticks in the client stage of the same step.
+  EXPECT_EQ(stepLog(), (std::vector<std::string>{"pump", "server tick", "server packet", "event", "client tick",
+                                                 "client frame", "client packet", "paint"}));
+  ASSERT_NE(server->getGhostIndex(obj), -1);
+}
+
+TEST_F(MainLoopTest, HeadlessStepsAreExactlyOneTick) {
+  struct Case {
+    F32 timeScale;
+    U32 steps;
+    U32 simTime;
+  };
+  // Scaled time that does not divide evenly is carried to the next step, not lost.
+  const Case cases[] = {{1.0f, 3, 96}, {0.5f, 3, 48}, {0.3f, 3, 28}, {2.0f, 2, 128}, {0.0f, 2, 0}};
+  for (const Case& c : cases) {
+    Platform::resetClocks();
+    MainLoopState::reset();
+    ProcessLists::reset();
+    Platform::setTimeScale(c.timeScale);
+    for (U32 i = 0; i < c.steps; ++i)
+      StandardMainLoop::doMainLoop();
+    EXPECT_EQ(Platform::getVirtualMilliseconds(), 32 * c.steps) << c.timeScale;
+    EXPECT_EQ(Platform::getTickCount(), 32 * c.steps) << c.timeScale;
+    EXPECT_EQ(Sim::getCurrentTime(), c.simTime) << c.timeScale;
+    EXPECT_EQ(gServerProcessList.getTotalTicks(), c.simTime / 32) << c.timeScale;
+  }
+}
+
+TEST_F(MainLoopTest, ElapsedTimeIsCappedAt1024Ms) {
+  MainLoopHooks::get().elapsedMs = [] { return U32(5000); };
+  StandardMainLoop::doMainLoop();
+  EXPECT_EQ(Platform::getVirtualMilliseconds(), 1024u);
+  EXPECT_EQ(Platform::getTickCount(), 1024u);
+  EXPECT_EQ(Sim::getCurrentTime(), 1024u);
+  EXPECT_EQ(gServerProcessList.getTotalTicks(), 32u);
+  EXPECT_EQ(gClientProcessList.getTotalTicks(), 32u);
+
+  MainLoopHooks::get().elapsedMs = [] { return U32(1024); };
+  StandardMainLoop::doMainLoop();
+  EXPECT_EQ(Sim::getCurrentTime(), 2048u);
+}
+
+TEST_F(MainLoopTest, TickCountWraps) {
+  Platform::setTickCount(0xFFFFFFF0u);
+  StandardMainLoop::doMainLoop();
+  EXPECT_EQ(Platform::getTickCount(), 0x10u);
+}
+
+TEST_F(MainLoopTest, CanvasIsNotPaintedWhileTheWindowCannotRender) {
+  MainLoopHooks::get().paintCanvas = [] { stepLog().push_back("paint"); };
+  PlatformWindow::get().setCanRender(false);
+  StandardMainLoop::doMainLoop();
+  EXPECT_TRUE(stepLog().empty());
+  PlatformWindow::get().setCanRender(true);
+  StandardMainLoop::doMainLoop();
+  EXPECT_EQ(stepLog(), std::vector<std::string>{"paint"});
+}
+
+TEST_F(MainLoopTest, QuitEndsTheLoopAfterTheStep) {
+  EXPECT_TRUE(StandardMainLoop::doMainLoop());
+  Con::evaluate("schedule(32, 0, \"quit\");");
+  EXPECT_FALSE(StandardMainLoop::doMainLoop());
+  EXPECT_TRUE(StandardMainLoop::isQuitRequested());
+  EXPECT_STREQ(Con::evaluate("return quit(1);"), "");
+  EXPECT_TRUE(hasLine(ConsoleLogEntry::Warning, "quit: wrong number of arguments."));
+}
+
+TEST_F(MainLoopTest, StartLocalGameGhostsTheScriptsObjects) {
+  Con::evaluate("datablock GameBaseData(CrateData) { category = \"Demo\"; };");
+  const char* id = Con::evaluate("return startLocalGame();");
+  std::string serverId = id;
+  SimObject* server = Sim::findObject("LocalClientConnection");
+  ASSERT_NE(server, nullptr);
+  EXPECT_EQ(serverId, server->getIdString());
+  EXPECT_EQ(GameConnection::getLocalClientConnection(), server);
+  ASSERT_NE(GameConnection::getConnectionToServer(), nullptr);
+  EXPECT_STREQ(GameConnection::getConnectionToServer()->getName(), "ServerConnection");
+
+  // A second call keeps the running game.
+  EXPECT_EQ(std::string(Con::evaluate("return startLocalGame();")), serverId);
+  EXPECT_TRUE(hasLine(ConsoleLogEntry::Warning, "startLocalGame: a local game is running already."));
+
+  Con::evaluate("new GameBase(Crate) { dataBlock = CrateData; }; LocalClientConnection.setControlObject(Crate);");
+  StandardMainLoop::doMainLoop();
+  StandardMainLoop::doMainLoop();
+  EXPECT_STREQ(Con::evaluate("return ServerConnection.getControlObject().dataBlock;"), "CrateData");
+  EXPECT_STRNE(Con::evaluate("return ServerConnection.getControlObject();"), Con::evaluate("return Crate.getId();"));
+}
+}  // namespace

@@ -1,0 +1,112 @@
+// The program's life through StandardMainLoop::run: the command line reaching the scripts, the
+// start script, the start-up and shutdown steps in their places, "onExit" and the exit code.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/sim/sim.h"
+#include "main/standardMainLoop.h"
+#include "platform/platformClocks.h"
+#include "sim/netState.h"
+
+namespace {
+std::vector<std::string>& captured() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void capture(U32, const char* line) { captured().push_back(line); }
+
+class ProgramTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char templ[] = "/tmp/gameProgramTestXXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir = templ;
+    captured().clear();
+    Con::addConsumer(&capture);
+  }
+  void TearDown() override {
+    Con::removeConsumer(&capture);
+    std::system(("rm -rf '" + dir + "'").c_str());
+    MainLoopHooks::reset();
+  }
+  void writeScript(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
+  S32 run(std::vector<const char*> args) { return StandardMainLoop::run(S32(args.size()), args.data()); }
+  size_t indexOf(const std::string& line) const {
+    for (size_t i = 0; i < captured().size(); ++i)
+      if (captured()[i] == line)
+        return i;
+    return size_t(-1);
+  }
+
+  std::string dir;
+};
+
+// Steps the game adds, each printing where it runs.
+void coreStep() { Con::printf("step: core, console %s", Con::isActive() && Sim::isActive() ? "up" : "down"); }
+void gameStep() { Con::printf("step: game, %d arguments", Con::getIntVariable("Game::argc")); }
+void gameStepEarly() { Con::printf("step: game early"); }
+void shutdownStep() { Con::printf("step: shutdown, simulation %s", Sim::isActive() ? "up" : "down"); }
+
+TEST_F(ProgramTest, RunsTheStartScriptUntilQuitAndShutsDown) {
+  MainLoopStep core(MainLoopStep::CoreInit, 0, "core", &coreStep);
+  MainLoopStep game(MainLoopStep::GameInit, 10, "game", &gameStep);
+  MainLoopStep early(MainLoopStep::GameInit, -5, "early", &gameStepEarly);
+  MainLoopStep down(MainLoopStep::Shutdown, 0, "down", &shutdownStep);
+  writeScript("main.cs",
+              "echo(\"args\" SPC $Game::argc SPC $Game::argv1 SPC $Game::argv3 SPC $Game::argv4);\n"
+              "function onExit() { echo(\"exit at\" SPC getSimTime()); }\n"
+              "schedule(64, 0, \"quit\");\n");
+  EXPECT_EQ(run({"game", "-project", dir.c_str(), "-fast", "extra"}), 0);
+
+  std::vector<std::string> expected = {"step: core, console up", "step: game early", "step: game, 5 arguments",
+                                       "args 5 -project -fast extra", "exit at 64", "step: shutdown, simulation down"};
+  size_t last = 0;
+  for (const std::string& line : expected) {
+    size_t at = indexOf(line);
+    ASSERT_NE(at, size_t(-1)) << line;
+    EXPECT_GE(at, last) << line;
+    last = at;
+  }
+  EXPECT_FALSE(Con::isActive());
+  EXPECT_EQ(NetState::get().connectionToServer, nullptr);
+
+  // Everything printed also went to the log file.
+  std::stringstream log;
+  log << std::ifstream(dir + "/console.log").rdbuf();
+  EXPECT_NE(log.str().find("args 5 -project -fast extra\n"), std::string::npos);
+}
+
+TEST_F(ProgramTest, NamedScriptRunsFromTheProjectDirectory) {
+  writeScript("other.cs", "echo(\"other ran\"); quit();\n");
+  EXPECT_EQ(run({"game", "-project", dir.c_str(), "other.cs", "x"}), 0);
+  EXPECT_NE(indexOf("other ran"), size_t(-1));
+}
+
+TEST_F(ProgramTest, MissingStartScriptFails) {
+  EXPECT_EQ(run({"game", "-project", dir.c_str()}), 1);
+  EXPECT_NE(indexOf("The start script " + dir + "/main.cs could not be run."), size_t(-1));
+  EXPECT_FALSE(Con::isActive());
+}
+
+TEST_F(ProgramTest, LocalGameRunsFromTheStartScript) {
+  writeScript("main.cs",
+              "datablock GameBaseData(D) {};\n"
+              "startLocalGame();\n"
+              "new GameBase(Obj) { dataBlock = D; };\n"
+              "LocalClientConnection.setControlObject(Obj);\n"
+              "function report() { echo(\"ghost\" SPC (ServerConnection.getControlObject() != Obj.getId())); quit(); }\n"
+              "schedule(96, 0, \"report\");\n");
+  EXPECT_EQ(run({"game", "-project", dir.c_str()}), 0);
+  EXPECT_NE(indexOf("ghost 1"), size_t(-1));
+  EXPECT_FALSE(Sim::isActive());
+}
+}  // namespace
