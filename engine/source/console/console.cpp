@@ -226,68 +226,126 @@ void removeConsumer(ConsumerCallback consumer) {
 
 // ---- numbers ------------------------------------------------------------------------------------
 
-namespace {
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-}  // namespace
-
 F64 parseNumber(const char* text) {
   if (!text)
     return 0;
-  while (dIsspace(*text))
-    ++text;
   const char* p = text;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+    ++p;
+  const char* start = p;
   bool negative = false;
-  if (*p == '-' || *p == '+') {
+  if (*p == '+' || *p == '-') {
     negative = *p == '-';
     ++p;
   }
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hexDigit(p[2]) >= 0) {
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && dHexDigitValue(p[2]) >= 0) {
     U32 value = 0;
-    for (p += 2; hexDigit(*p) >= 0; ++p)
-      value = (value << 4) | U32(hexDigit(*p));
-    const S32 asSigned = S32(value);
-    return negative ? -F64(asSigned) : F64(asSigned);
+    for (p += 2; dHexDigitValue(*p) >= 0; ++p)
+      value = (value << 4) | U32(dHexDigitValue(*p));
+    F64 result = F64(S32(value));
+    return negative ? -result : result;
   }
-  // Only plain decimal forms count: strtod alone would also take "inf", "nan" and hex floats.
-  const char* q = p;
-  bool digits = false;
-  while (dIsdigit(*q)) {
-    ++q;
-    digits = true;
+  // Plain integers are the common case: add the digits up without strtod.
+  const char* digits = p;
+  U64 whole = 0;
+  while (dIsdigit(*p) && p - digits < 18)
+    whole = whole * 10 + U64(*p++ - '0');
+  if (!dIsdigit(*p) && *p != '.' && *p != 'e' && *p != 'E') {
+    if (p == digits)
+      return 0;
+    F64 result = F64(whole);
+    return negative ? -result : result;
   }
-  if (*q == '.') {
-    ++q;
-    while (dIsdigit(*q)) {
-      ++q;
-      digits = true;
+  // "1.5", "-0.25": few digits and no exponent convert exactly as digits / 10^k.
+  if (*p == '.' && p - digits < 16) {
+    const char* q = p + 1;
+    U64 mantissa = whole;
+    S32 fraction = 0;
+    while (dIsdigit(*q) && fraction < 15) {
+      mantissa = mantissa * 10 + U64(*q++ - '0');
+      ++fraction;
+    }
+    if (!dIsdigit(*q) && *q != 'e' && *q != 'E' && (fraction > 0 || p > digits) && mantissa < (U64(1) << 53)) {
+      static const F64 kPowers[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      F64 result = F64(mantissa) / kPowers[fraction];
+      return negative ? -result : result;
     }
   }
-  if (!digits)
+  // Find the extent of a decimal number and let strtod read exactly that (it would also accept
+  // "inf", "nan" and hex floats, which the console does not).
+  p = digits;
+  bool any = false;
+  while (dIsdigit(*p)) {
+    ++p;
+    any = true;
+  }
+  if (*p == '.') {
+    ++p;
+    while (dIsdigit(*p)) {
+      ++p;
+      any = true;
+    }
+  }
+  if (!any)
     return 0;
-  return std::strtod(text, nullptr);
+  if (*p == 'e' || *p == 'E') {
+    const char* e = p + 1;
+    if (*e == '+' || *e == '-')
+      ++e;
+    if (dIsdigit(*e)) {
+      while (dIsdigit(*e))
+        ++e;
+      p = e;
+    }
+  }
+  char local[64];
+  dsize_t length = dsize_t(p - start);
+  if (length < sizeof(local)) {
+    std::memcpy(local, start, length);
+    local[length] = 0;
+    return std::strtod(local, nullptr);
+  }
+  std::string copy(start, length);
+  return std::strtod(copy.c_str(), nullptr);
+}
+
+S32 formatNumber(char* buffer, U32 size, F64 value) {
+  if (value >= -2147483648.0 && value <= 2147483647.0) {
+    S32 whole = S32(value);
+    if (F64(whole) == value) {
+      // Integers are the common case: no printf.
+      char digits[12];
+      S32 n = 0;
+      U32 magnitude = whole < 0 ? U32(0) - U32(whole) : U32(whole);
+      do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+      } while (magnitude);
+      S32 length = 0;
+      if (whole < 0)
+        buffer[length++] = '-';
+      while (n)
+        buffer[length++] = digits[--n];
+      buffer[length] = 0;
+      return length;
+    }
+  }
+  if (std::isnan(value)) {
+    std::memcpy(buffer, "nan", 4);
+    return 3;
+  }
+  return dSprintf(buffer, size, "%g", value);
 }
 
 S32 toS32(F64 value) {
-  if (std::isnan(value) || value >= 9.2e18 || value <= -9.2e18)
+  if (!(value > -9.2e18 && value < 9.2e18))
     return 0;
   return S32(U32(U64(S64(value))));
 }
 
 S32 parseInt(const char* text) { return toS32(parseNumber(text)); }
 
-S32 formatNumber(char* buffer, U32 size, F64 value) {
-  if (value == std::floor(value) && value >= F64(S32_MIN) && value <= F64(S32_MAX))
-    return dSprintf(buffer, size, "%d", S32(value));
-  return dSprintf(buffer, size, "%g", value);
-}
 
 // ---- variables ----------------------------------------------------------------------------------
 

@@ -32,6 +32,13 @@ inline bool dIsspace(char c) { return c == ' ' || c == '\t' || c == '\n' || c ==
 inline bool dIsdigit(char c) { return c >= '0' && c <= '9'; }
 inline bool dIsalpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool dIsalnum(char c) { return dIsalpha(c) || dIsdigit(c); }
+// The value of a hexadecimal digit, -1 for any other character.
+inline S32 dHexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 bool dStrStartsWith(const char* text, const char* prefix);   // case-insensitive prefix test
 
 // Number parsing as the console does it: a non-number reads as 0. dAtoi is base 10.

@@ -1,7 +1,6 @@
-// The `game` program: `game [-project DIR] [script] [args...]`.
+// The `game` program: `game [-project DIR] [script] [args...]`. Like the Windows process entry, it
+// turns the arguments back into one command line and enters the application shell with it.
 
-#include "main/standardMainLoop.h"
+#include "platformWin32/winMain.h"
 
-int main(int argc, char** argv) {
-  return StandardMainLoop::run(argc, const_cast<const char**>(argv));
-}
+int main(int argc, char** argv) { return Win32Shell::enterFromMain(argc, argv); }

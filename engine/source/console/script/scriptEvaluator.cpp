@@ -54,7 +54,7 @@ F64 arith(TokenKind op, F64 a, F64 b) {
     case TokenKind::Slash: case TokenKind::SlashAssign: return b == 0 ? 0 : a / b;
     default: break;
   }
-  S32 x = ScriptNumber::toS32(a), y = ScriptNumber::toS32(b);
+  S32 x = Con::toS32(a), y = Con::toS32(b);
   switch (op) {
     case TokenKind::Percent: case TokenKind::PercentAssign: return (y == 0 || y == -1) ? 0 : F64(x % y);
     case TokenKind::Amp: case TokenKind::AmpAssign: return F64(x & y);
@@ -254,7 +254,7 @@ public:
           return -a;
         if (e->op == TokenKind::Not)
           return a == 0 ? 1 : 0;
-        return F64(~ScriptNumber::toS32(a));
+        return F64(~Con::toS32(a));
       }
       case ExprKind::And:
         return (cond(e->a, f) && cond(e->b, f)) ? 1 : 0;

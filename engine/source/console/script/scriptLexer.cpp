@@ -1,5 +1,7 @@
 #include "console/script/scriptLexer.h"
 
+#include "core/stringFunctions.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -49,15 +51,6 @@ const Punct kPunct[] = {
 inline bool isIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 inline bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-inline S32 hexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
 
 // Colour escapes \c0..\c9 map onto control characters that skip tab, newline and carriage return.
 const char kColourCodes[10] = {0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x0B, 0x0C, 0x0E};
@@ -146,8 +139,8 @@ private:
         case 't': out.push_back('\t'); break;
         case 'r': out.push_back('\r'); break;
         case 'x': {
-          S32 hi = hexValue(mP[0]);
-          S32 lo = hi >= 0 ? hexValue(mP[1]) : -1;
+          S32 hi = dHexDigitValue(mP[0]);
+          S32 lo = hi >= 0 ? dHexDigitValue(mP[1]) : -1;
           if (lo < 0) {
             fail(token, "bad \\x escape");
             return false;
@@ -184,10 +177,10 @@ private:
   void readNumber(Token& token) {
     token.kind = TokenKind::Number;
     const char* start = mP;
-    if (mP[0] == '0' && (mP[1] == 'x' || mP[1] == 'X') && hexValue(mP[2]) >= 0) {
+    if (mP[0] == '0' && (mP[1] == 'x' || mP[1] == 'X') && dHexDigitValue(mP[2]) >= 0) {
       U32 value = 0;
-      for (mP += 2; hexValue(*mP) >= 0; ++mP)
-        value = (value << 4) | U32(hexValue(*mP));
+      for (mP += 2; dHexDigitValue(*mP) >= 0; ++mP)
+        value = (value << 4) | U32(dHexDigitValue(*mP));
       token.number = F64(S32(value));
       token.text.assign(start, dsize_t(mP - start));
       return;

@@ -14,11 +14,11 @@ const F64 kPi = 3.14159265358979323846;
 
 const char* returnNumber(F64 v) {
   char* out = Con::getReturnBuffer(32);
-  ScriptNumber::format(v, out);
+  Con::formatNumber(out, 32, v);
   return out;
 }
 
-F64 num(const char* text) { return ScriptNumber::parse(text); }
+F64 num(const char* text) { return Con::parseNumber(text); }
 
 struct Vec3 {
   F64 x = 0, y = 0, z = 0;
@@ -42,11 +42,11 @@ Vec3 readVec(const char* text) {
 
 const char* returnVec(const Vec3& v) {
   char* out = Con::getReturnBuffer(100);
-  S32 n = ScriptNumber::format(v.x, out);
+  S32 n = Con::formatNumber(out, 32, v.x);
   out[n++] = ' ';
-  n += ScriptNumber::format(v.y, out + n);
+  n += Con::formatNumber(out + n, 32, v.y);
   out[n++] = ' ';
-  ScriptNumber::format(v.z, out + n);
+  Con::formatNumber(out + n, 32, v.z);
   return out;
 }
 
@@ -72,7 +72,7 @@ ConsoleFunction(mClamp, const char*, 4, 4, "mClamp(v, min, max)") {
   return returnNumber(v < lo ? lo : (v > hi ? hi : v));
 }
 ConsoleFunction(mFloatLength, const char*, 3, 3, "mFloatLength(v, digits)") {
-  S32 digits = ScriptNumber::toS32(ScriptNumber::parse(argv[2]));
+  S32 digits = Con::toS32(Con::parseNumber(argv[2]));
   digits = digits < 0 ? 0 : (digits > 9 ? 9 : digits);
   char* out = Con::getReturnBuffer(64);
   std::snprintf(out, 64, "%.*f", digits, num(argv[1]));
@@ -84,8 +84,8 @@ ConsoleFunction(getRandom, const char*, 1, 3, "getRandom([min,] [max])") {
   if (argc == 1)
     return returnNumber(gRandGen.randF());
   if (argc == 2)
-    return returnNumber(gRandGen.randI(0, ScriptNumber::toS32(ScriptNumber::parse(argv[1]))));
-  return returnNumber(gRandGen.randI(ScriptNumber::toS32(ScriptNumber::parse(argv[1])), ScriptNumber::toS32(ScriptNumber::parse(argv[2]))));
+    return returnNumber(gRandGen.randI(0, Con::toS32(Con::parseNumber(argv[1]))));
+  return returnNumber(gRandGen.randI(Con::toS32(Con::parseNumber(argv[1])), Con::toS32(Con::parseNumber(argv[2]))));
 }
 
 ConsoleFunction(VectorAdd, const char*, 3, 3, "VectorAdd(a, b)") {

@@ -45,7 +45,7 @@ ConsoleFunction(strstr, S32, 3, 3, "strstr(text, search)") {
 
 ConsoleFunction(strpos, S32, 3, 4, "strpos(text, search[, offset])") {
   S32 length = S32(std::strlen(argv[1]));
-  S32 offset = argc > 3 ? ScriptNumber::toS32(ScriptNumber::parse(argv[3])) : 0;
+  S32 offset = argc > 3 ? Con::toS32(Con::parseNumber(argv[3])) : 0;
   if (offset < 0 || offset > length)
     return -1;
   const char* hit = std::strstr(argv[1] + offset, argv[2]);
@@ -54,8 +54,8 @@ ConsoleFunction(strpos, S32, 3, 4, "strpos(text, search[, offset])") {
 
 ConsoleFunction(getSubStr, const char*, 4, 4, "getSubStr(text, start, count)") {
   S32 length = S32(std::strlen(argv[1]));
-  S32 start = ScriptNumber::toS32(ScriptNumber::parse(argv[2]));
-  S32 count = ScriptNumber::toS32(ScriptNumber::parse(argv[3]));
+  S32 start = Con::toS32(Con::parseNumber(argv[2]));
+  S32 count = Con::toS32(Con::parseNumber(argv[3]));
   if (start < 0 || count < 0) {
     Con::errorf("getSubStr(...): error, starting position and desired length must be >= 0: (%d, %d)", start, count);
     return "";

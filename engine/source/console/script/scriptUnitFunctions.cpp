@@ -42,7 +42,7 @@ inline dsize_t unitLength(const char* text, const Separators& seps) {
   return dsize_t(p - text);
 }
 
-S32 argIndex(const char* text) { return ScriptNumber::toS32(ScriptNumber::parse(text)); }
+S32 argIndex(const char* text) { return Con::toS32(Con::parseNumber(text)); }
 
 // Where unit `index` starts, or nullptr when the text has fewer units.
 const char* unitStart(const char* text, S32 index, const Separators& seps) {

@@ -4,19 +4,9 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "core/types.h"
 
-namespace ScriptNumber {
-  // The console's reading of text as a number: decimal with optional fraction and exponent, or
-  // "0x" hex taken as a signed 32-bit value; leading blanks are skipped; anything else reads as 0.
-  F64 parse(const char* text);
-  // Whole numbers inside the signed 32-bit range print as "%d", everything else as "%g".
-  // `buffer` holds at least 32 characters; returns the length written.
-  S32 format(F64 value, char* buffer);
-  // The signed 32-bit value integer operators work on: truncated toward zero, wrapped modulo
-  // 2^32 (so 4294967295 is -1); NaN and values beyond the 64-bit range give 0.
-  S32 toS32(F64 value);
-}
 
 class ScriptValue {
 public:
@@ -58,7 +48,7 @@ public:
 
   F64 getNumber() const {
     if (!mHasNumber) {
-      mNumber = ScriptNumber::parse(mText.c_str());
+      mNumber = Con::parseNumber(mText.c_str());
       mHasNumber = true;
     }
     return mNumber;
@@ -90,7 +80,7 @@ private:
   void makeText() const {
     if (!mHasText) {
       char buffer[32];
-      mText.assign(buffer, ScriptNumber::format(mNumber, buffer));
+      mText.assign(buffer, Con::formatNumber(buffer, 32, mNumber));
       mHasText = true;
     }
   }
