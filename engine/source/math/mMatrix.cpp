@@ -92,39 +92,29 @@ void MatrixF::mul(Box3F& box) const {
   box.set(newMin, newMax);
 }
 
-F32 MatrixF::determinant() const {
-  const F32* a = m;
-  F32 s0 = a[0] * a[5] - a[4] * a[1];
-  F32 s1 = a[0] * a[6] - a[4] * a[2];
-  F32 s2 = a[0] * a[7] - a[4] * a[3];
-  F32 s3 = a[1] * a[6] - a[5] * a[2];
-  F32 s4 = a[1] * a[7] - a[5] * a[3];
-  F32 s5 = a[2] * a[7] - a[6] * a[3];
-  F32 c5 = a[10] * a[15] - a[14] * a[11];
-  F32 c4 = a[9] * a[15] - a[13] * a[11];
-  F32 c3 = a[9] * a[14] - a[13] * a[10];
-  F32 c2 = a[8] * a[15] - a[12] * a[11];
-  F32 c1 = a[8] * a[14] - a[12] * a[10];
-  F32 c0 = a[8] * a[13] - a[12] * a[9];
-  return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
-}
+namespace {
+// The 2x2 sub-determinants of the top (s) and bottom (c) row pairs; the determinant and the
+// inverse are both built from them.
+struct Minors {
+  F32 s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5;
+  explicit Minors(const F32* a)
+      : s0(a[0] * a[5] - a[4] * a[1]), s1(a[0] * a[6] - a[4] * a[2]), s2(a[0] * a[7] - a[4] * a[3]),
+        s3(a[1] * a[6] - a[5] * a[2]), s4(a[1] * a[7] - a[5] * a[3]), s5(a[2] * a[7] - a[6] * a[3]),
+        c0(a[8] * a[13] - a[12] * a[9]), c1(a[8] * a[14] - a[12] * a[10]),
+        c2(a[8] * a[15] - a[12] * a[11]), c3(a[9] * a[14] - a[13] * a[10]),
+        c4(a[9] * a[15] - a[13] * a[11]), c5(a[10] * a[15] - a[14] * a[11]) {}
+  F32 determinant() const { return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0; }
+};
+}  // namespace
+
+F32 MatrixF::determinant() const { return Minors(m).determinant(); }
 
 bool MatrixF::fullInverse() {
   // Cofactor expansion by 2x2 sub-determinants of the top and bottom row pairs.
   const F32* a = m;
-  F32 s0 = a[0] * a[5] - a[4] * a[1];
-  F32 s1 = a[0] * a[6] - a[4] * a[2];
-  F32 s2 = a[0] * a[7] - a[4] * a[3];
-  F32 s3 = a[1] * a[6] - a[5] * a[2];
-  F32 s4 = a[1] * a[7] - a[5] * a[3];
-  F32 s5 = a[2] * a[7] - a[6] * a[3];
-  F32 c5 = a[10] * a[15] - a[14] * a[11];
-  F32 c4 = a[9] * a[15] - a[13] * a[11];
-  F32 c3 = a[9] * a[14] - a[13] * a[10];
-  F32 c2 = a[8] * a[15] - a[12] * a[11];
-  F32 c1 = a[8] * a[14] - a[12] * a[10];
-  F32 c0 = a[8] * a[13] - a[12] * a[9];
-  F32 det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+  const Minors k(a);
+  const auto [s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5] = k;
+  F32 det = k.determinant();
   if (det == 0.0f || !std::isfinite(det)) return false;
   F32 inv = 1.0f / det;
   F32 r[16];

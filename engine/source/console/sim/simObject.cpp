@@ -15,12 +15,6 @@
 IMPLEMENT_CONOBJECT(SimObject);
 
 namespace {
-template <class T>
-void eraseOne(std::vector<T*>& list, T* item) {
-  auto it = std::find(list.begin(), list.end(), item);
-  if (it != list.end())
-    list.erase(it);
-}
 
 void appendEscaped(std::string& out, const char* text) {
   for (const char* p = text; *p; ++p) {

@@ -1,4 +1,5 @@
 #include "console/sim/simSet.h"
+#include "console/sim/simState.h"
 
 #include <algorithm>
 
@@ -8,14 +9,6 @@
 IMPLEMENT_CONOBJECT(SimSet);
 IMPLEMENT_CONOBJECT(SimGroup);
 
-namespace {
-template <class T>
-void eraseOne(std::vector<T*>& list, T* item) {
-  auto it = std::find(list.begin(), list.end(), item);
-  if (it != list.end())
-    list.erase(it);
-}
-}  // namespace
 
 // ---- SimSet ---------------------------------------------------------------------------------------
 

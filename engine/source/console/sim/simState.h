@@ -2,11 +2,21 @@
 // The simulation's process-wide state: the id and name dictionaries, the id counters, the built-in
 // groups and sets, and the event queue. Sim::init and Sim::shutdown reset it.
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "console/sim/sim.h"
+
+// Removes the first occurrence of item from list, if any.
+template <class T>
+void eraseOne(std::vector<T*>& list, T* item) {
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it != list.end())
+    list.erase(it);
+}
 
 struct SimState {
   bool active = false;
