@@ -15,12 +15,16 @@ ProgramLogState& logState() {
   return state;
 }
 
+// Each line is flushed as it is printed, so a hung or killed program still leaves its last words
+// on the terminal and in the log.
 void consume(U32, const char* line) {
   std::fputs(line, stdout);
   std::fputc('\n', stdout);
+  std::fflush(stdout);
   if (FILE* file = logState().file) {
     std::fputs(line, file);
     std::fputc('\n', file);
+    std::fflush(file);
   }
 }
 }  // namespace
