@@ -103,31 +103,32 @@ const AbstractClassRep::FieldList& ConsoleObject::getFieldList() const {
   return rep ? rep->getFieldList() : empty;
 }
 
-void ConsoleObject::addGroup(const char* groupName, const char* docs) {
-  AbstractClassRep::FieldList* list = fieldsOrComplain("addGroup", groupName);
+namespace {
+// A group's start or end marker in the field list; returns the group's name, or null when the
+// class is not being initialised.
+StringTableEntry addGroupMarker(const char* caller, const char* groupName, const char* docs, S32 type) {
+  AbstractClassRep::FieldList* list = fieldsOrComplain(caller, groupName);
   if (!list)
-    return;
+    return nullptr;
   AbstractClassRep::Field f;
   f.pFieldname = StringTable->insert(groupName);
   f.pGroupname = f.pFieldname;
   f.pFieldDocs = docs;
-  f.type = AbstractClassRep::StartGroupFieldType;
+  f.type = type;
   f.elementCount = 0;
   list->push_back(f);
-  initState().group = f.pGroupname;
+  return f.pGroupname;
+}
+}  // namespace
+
+void ConsoleObject::addGroup(const char* groupName, const char* docs) {
+  if (StringTableEntry group = addGroupMarker("addGroup", groupName, docs, AbstractClassRep::StartGroupFieldType))
+    initState().group = group;
 }
 
 void ConsoleObject::endGroup(const char* groupName) {
-  AbstractClassRep::FieldList* list = fieldsOrComplain("endGroup", groupName);
-  if (!list)
-    return;
-  AbstractClassRep::Field f;
-  f.pFieldname = StringTable->insert(groupName);
-  f.pGroupname = f.pFieldname;
-  f.type = AbstractClassRep::EndGroupFieldType;
-  f.elementCount = 0;
-  list->push_back(f);
-  initState().group = nullptr;
+  if (addGroupMarker("endGroup", groupName, nullptr, AbstractClassRep::EndGroupFieldType))
+    initState().group = nullptr;
 }
 
 namespace {
