@@ -90,7 +90,32 @@ bool BitStream::reserveRead(S32 bitCount) {
   return true;
 }
 
+// Stream bit i is bit i % 8 of byte i / 8, so on a little-endian machine the eight bytes from the
+// current one, read as one word, hold the next stream bits in order: up to 32 bits at any bit
+// offset move with one load and one store. Within eight bytes of the buffer's end, byte by byte.
+namespace {
+constexpr bool kWordAccess = std::endian::native == std::endian::little;
+
+U64 loadWord(const U8* p) {
+  U64 word;
+  std::memcpy(&word, p, sizeof(word));
+  return word;
+}
+
+void storeWord(U8* p, U64 word) { std::memcpy(p, &word, sizeof(word)); }
+}  // namespace
+
 void BitStream::putBits(U32 value, S32 bitCount) {
+  const S32 byteIndex = mBitNum >> 3;
+  if (kWordAccess && byteIndex + 8 <= (mCapacityBits >> 3)) {
+    const S32 offset = mBitNum & 7;
+    const U64 mask = ((U64(1) << bitCount) - 1) << offset;
+    U64 word = loadWord(mData + byteIndex);
+    word = (word & ~mask) | ((U64(value) << offset) & mask);
+    storeWord(mData + byteIndex, word);
+    mBitNum += bitCount;
+    return;
+  }
   while (bitCount > 0) {
     const S32 offset = mBitNum & 7;
     const S32 take = getMin(8 - offset, bitCount);
@@ -104,6 +129,13 @@ void BitStream::putBits(U32 value, S32 bitCount) {
 }
 
 U32 BitStream::getBits(S32 bitCount) {
+  const S32 byteIndex = mBitNum >> 3;
+  if (kWordAccess && byteIndex + 8 <= (mCapacityBits >> 3)) {
+    const S32 offset = mBitNum & 7;
+    U64 word = loadWord(mData + byteIndex);
+    mBitNum += bitCount;
+    return U32((word >> offset) & ((U64(1) << bitCount) - 1));
+  }
   U32 result = 0;
   S32 shift = 0;
   while (bitCount > 0) {
@@ -132,9 +164,19 @@ U32 BitStream::readUBits(S32 bitCount) {
 
 // --- raw bits
 
+// Four bytes at a time through putBits/getBits, or a plain copy when the position is on a byte.
 void BitStream::writeBits(S32 bitCount, const void* bitPtr) {
   if (bitCount <= 0 || bitPtr == nullptr || !reserveWrite(bitCount)) return;
   const U8* src = static_cast<const U8*>(bitPtr);
+  if ((mBitNum & 7) == 0) {
+    const S32 bytes = bitCount >> 3;
+    std::memcpy(mData + (mBitNum >> 3), src, size_t(bytes));
+    mBitNum += bytes * 8;
+    src += bytes;
+    bitCount &= 7;
+  }
+  for (; bitCount >= 32; bitCount -= 32, src += 4)
+    putBits(U32(src[0]) | U32(src[1]) << 8 | U32(src[2]) << 16 | U32(src[3]) << 24, 32);
   for (; bitCount >= 8; bitCount -= 8) putBits(*src++, 8);
   putBits(bitCount > 0 ? *src : 0, bitCount);
 }
@@ -146,6 +188,20 @@ void BitStream::readBits(S32 bitCount, void* bitPtr) {
   if (!reserveRead(bitCount)) {
     std::memset(dst, 0, size_t(bytes));
     return;
+  }
+  if ((mBitNum & 7) == 0) {
+    const S32 whole = bitCount >> 3;
+    std::memcpy(dst, mData + (mBitNum >> 3), size_t(whole));
+    mBitNum += whole * 8;
+    dst += whole;
+    bitCount &= 7;
+  }
+  for (; bitCount >= 32; bitCount -= 32) {
+    const U32 v = getBits(32);
+    *dst++ = U8(v);
+    *dst++ = U8(v >> 8);
+    *dst++ = U8(v >> 16);
+    *dst++ = U8(v >> 24);
   }
   for (; bitCount >= 8; bitCount -= 8) *dst++ = U8(getBits(8));
   if (bitCount > 0) *dst = U8(getBits(bitCount));
