@@ -118,7 +118,7 @@ void GameBase::scriptOnRemove() {
 void GameBase::setScale(const Point3F& scale) {
   if (scale == mObjScale)
     return;
-  mObjScale = scale;
+  Parent::setScale(scale);
   if (isServerObject())
     setMaskBits(ScaleMask);
 }

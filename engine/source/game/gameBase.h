@@ -6,7 +6,7 @@
 #include "console/consoleTypes.h"
 #include "console/sim/simDataBlock.h"
 #include "math/mPoint3.h"
-#include "sim/netObject.h"
+#include "sceneGraph/sceneObject.h"
 
 class BitStream;
 class GameConnection;
@@ -36,8 +36,8 @@ public:
 };
 DECLARE_CONSOLETYPE(GameBaseData);
 
-class GameBase : public NetObject {
-  typedef NetObject Parent;
+class GameBase : public SceneObject {
+  typedef SceneObject Parent;
 
 public:
   enum GameBaseMasks : U32 {
@@ -74,9 +74,8 @@ public:
   StringTableEntry getNameTag() const { return mNameTag; }
 
   // ---- scale ----------------------------------------------------------------------------------
-  const Point3F& getScale() const { return mObjScale; }
   // On a server object a change marks ScaleMask.
-  void setScale(const Point3F& scale);
+  void setScale(const Point3F& scale) override;
 
   // ---- network --------------------------------------------------------------------------------
   // Scale (three raw floats) and the datablock id (ranged 3..1026), each behind a flag.
@@ -131,7 +130,6 @@ private:
 
   GameBaseData* mDataBlock = nullptr;
   StringTableEntry mNameTag;
-  Point3F mObjScale{1.0f, 1.0f, 1.0f};
   ProcessList* mProcessList = nullptr;
   SimObjectPtr<GameBase> mAfterObject;
   bool mProcessTick = true;

@@ -1,0 +1,24 @@
+#include "collision/concretePolyList.h"
+
+void ConcretePolyList::clear() {
+  AbstractPolyList::clear();
+  mPolyList.clear();
+  mIndexList.clear();
+  mVertexList.clear();
+}
+
+void ConcretePolyList::acceptPolygon(const Point3F* verts, U32 count, const PlaneF& plane, U32 material,
+                                     U32 surfaceKey) {
+  Poly poly;
+  poly.plane = plane;
+  poly.object = getObject();
+  poly.material = material;
+  poly.surfaceKey = surfaceKey;
+  poly.vertexStart = U32(mIndexList.size());
+  poly.vertexCount = count;
+  for (U32 i = 0; i < count; i++) {
+    mIndexList.push_back(U32(mVertexList.size()));
+    mVertexList.push_back(verts[i]);
+  }
+  mPolyList.push_back(poly);
+}
