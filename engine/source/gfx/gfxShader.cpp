@@ -1,0 +1,5 @@
+#include "gfx/gfxShader.h"
+
+#include "gfx/gfxDevice.h"
+
+void GFXShader::process() { GFX->setShader(this); }
