@@ -291,9 +291,10 @@ void NetConnection::doScopeQuery(CameraScopeQuery* query) {
     scope->onCameraScopeQuery(this, query);
     return;
   }
-  for (NetObject* obj : NetState::get().serverObjects)
+  NetState::get().forEachServerObject([this](NetObject* obj) {
     if (obj->isGhostable())
       objectInScope(obj);
+  });
 }
 
 void NetConnection::objectInScope(NetObject* obj) {
@@ -353,9 +354,10 @@ void NetConnection::writeGhosts(BitStream* stream) {
   for (S32 i = 0; i < mGhostRefsEnd; ++i)
     mGhostRefs[i].flags &= ~GhostInfo::InScope;
   mScopeQuery = CameraScopeQuery();
-  for (NetObject* obj : NetState::get().serverObjects)
+  NetState::get().forEachServerObject([this](NetObject* obj) {
     if (obj->getNetFlags() & NetObject::ScopeAlways)
       objectInScope(obj);
+  });
   doScopeQuery(&mScopeQuery);
   for (S32 i = 0; i < mGhostRefsEnd; ++i) {
     GhostInfo& ref = mGhostRefs[i];

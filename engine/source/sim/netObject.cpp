@@ -54,7 +54,8 @@ F32 NetObject::getUpdatePriority(CameraScopeQuery*, U32, S32 updateSkips) {
 }
 
 void NetObject::onCameraScopeQuery(NetConnection* conn, CameraScopeQuery*) {
-  for (NetObject* obj : NetState::get().serverObjects)
+  NetState::get().forEachServerObject([conn](NetObject* obj) {
     if (obj->isGhostable())
       conn->objectInScope(obj);
+  });
 }

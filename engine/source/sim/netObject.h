@@ -90,4 +90,6 @@ private:
   SimObjectPtr<NetObject> mServerObject;   // ghosts only
   NetConnection* mGhostConnection = nullptr;   // ghosts only: the connection that made it
   S32 mNetIndex = -1;                      // ghosts only
+  friend struct NetState;
+  S32 mServerObjectIndex = -1;             // the slot in NetState::serverObjects, -1 when not listed
 };

@@ -10,7 +10,10 @@ class NetObject;
 class NetConnection;
 
 struct NetState {
-  std::vector<NetObject*> serverObjects;   // registered, not ghosts, in registration order
+  // Registered server objects (not ghosts) in registration order. A removed object leaves a null
+  // behind, so removal is O(1); adding squeezes the holes out once they are half the list.
+  std::vector<NetObject*> serverObjects;
+  U32 serverObjectHoles = 0;
   NetConnection* connectionToServer = nullptr;
   NetConnection* localClientConnection = nullptr;
 
@@ -20,4 +23,10 @@ struct NetState {
 
   void addServerObject(NetObject* obj);
   void removeServerObject(NetObject* obj);
+  template <class Fn>
+  void forEachServerObject(Fn&& fn) const {
+    for (NetObject* obj : serverObjects)
+      if (obj)
+        fn(obj);
+  }
 };
