@@ -15,11 +15,8 @@ void buildBoxPlanes(const Box3F& box, std::vector<PlaneF>& planes) {
 void ClippedPolyList::setBoxPlanes(const Box3F& box) { buildBoxPlanes(box, mPlaneList); }
 
 void ClippedPolyList::clear() {
-  AbstractPolyList::clear();
+  StoredPolyList::clear();
   mPlaneList.clear();
-  mPolyList.clear();
-  mIndexList.clear();
-  mVertexList.clear();
 }
 
 void ClippedPolyList::acceptPolygon(const Point3F* verts, U32 count, const PlaneF& plane, U32 material,
@@ -27,17 +24,5 @@ void ClippedPolyList::acceptPolygon(const Point3F* verts, U32 count, const Plane
   if (mDot(plane.getNormal(), mNormal) < 0.0f) return;
   PolygonClip::clip(verts, count, mPlaneList.data(), U32(mPlaneList.size()), mClipped);
   if (mClipped.empty()) return;
-
-  Poly poly;
-  poly.plane = plane;
-  poly.object = getObject();
-  poly.material = material;
-  poly.surfaceKey = surfaceKey;
-  poly.vertexStart = U32(mIndexList.size());
-  poly.vertexCount = U32(mClipped.size());
-  for (const Point3F& p : mClipped) {
-    mIndexList.push_back(U32(mVertexList.size()));
-    mVertexList.push_back(p);
-  }
-  mPolyList.push_back(poly);
+  storePolygon(mClipped.data(), U32(mClipped.size()), plane, material, surfaceKey);
 }

@@ -232,14 +232,18 @@ void Container::gatherRay(const Point3F& start, const Point3F& end, std::vector<
 
 // ---- searches ------------------------------------------------------------------------------
 
-void Container::findObjects(const Box3F& box, U32 mask, FindCallback callback, void* key) {
+void Container::collectCollidable(const Box3F& box, U32 mask, std::vector<SceneObject*>* found) {
   std::vector<SceneObject*> candidates;
   gatherBox(box, &candidates);
-  std::vector<SceneObject*> found;
   for (SceneObject* obj : candidates)
     if ((obj->getTypeMask() & mask) && obj->isCollisionEnabled() && obj->getWorldBox().isOverlapped(box))
-      found.push_back(obj);
-  std::sort(found.begin(), found.end(), bySequence);
+      found->push_back(obj);
+  std::sort(found->begin(), found->end(), bySequence);
+}
+
+void Container::findObjects(const Box3F& box, U32 mask, FindCallback callback, void* key) {
+  std::vector<SceneObject*> found;
+  collectCollidable(box, mask, &found);
   // Held by self-clearing pointers: a callback may delete an object still to come.
   std::vector<SimObjectPtr<SceneObject>> held(found.begin(), found.end());
   for (auto& ptr : held) {
@@ -329,13 +333,8 @@ bool Container::castRayAllObjects(const Point3F& start, const Point3F& end, U32 
 }
 
 bool Container::buildPolyList(const Box3F& box, U32 mask, AbstractPolyList* polyList) {
-  std::vector<SceneObject*> candidates;
-  gatherBox(box, &candidates);
   std::vector<SceneObject*> found;
-  for (SceneObject* obj : candidates)
-    if ((obj->getTypeMask() & mask) && obj->isCollisionEnabled() && obj->getWorldBox().isOverlapped(box))
-      found.push_back(obj);
-  std::sort(found.begin(), found.end(), bySequence);
+  collectCollidable(box, mask, &found);
   SphereF sphere(box.getCenter(), (box.maxExtents - box.getCenter()).len());
   bool any = false;
   for (SceneObject* obj : found)

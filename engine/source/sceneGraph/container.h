@@ -69,6 +69,8 @@ class Container {
   // Marks the objects of the bins under the box (and the overflow) as visited by this query and
   // appends the ones not seen yet to out.
   void gatherBox(const Box3F& box, std::vector<SceneObject*>* out);
+  // The objects of the mask with collision on whose world box overlaps box, in the order added.
+  void collectCollidable(const Box3F& box, U32 mask, std::vector<SceneObject*>* found);
   void gatherRay(const Point3F& start, const Point3F& end, std::vector<SceneObject*>* out);
   void visitBin(std::vector<SceneObject*>& bin, std::vector<SceneObject*>* out);
   U32 nextQueryKey();

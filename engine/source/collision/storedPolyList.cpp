@@ -1,14 +1,14 @@
-#include "collision/concretePolyList.h"
+#include "collision/storedPolyList.h"
 
-void ConcretePolyList::clear() {
+void StoredPolyList::clear() {
   AbstractPolyList::clear();
   mPolyList.clear();
   mIndexList.clear();
   mVertexList.clear();
 }
 
-void ConcretePolyList::acceptPolygon(const Point3F* verts, U32 count, const PlaneF& plane, U32 material,
-                                     U32 surfaceKey) {
+void StoredPolyList::storePolygon(const Point3F* verts, U32 count, const PlaneF& plane, U32 material,
+                                  U32 surfaceKey) {
   Poly poly;
   poly.plane = plane;
   poly.object = getObject();
