@@ -94,7 +94,7 @@ TEST_F(GameRegistrationsTest, UnbuiltFormatsLoadAsNothingWithOneLine) {
       {"building.dif", "Interior files (.dif) are not supported"},
       {"land.ter", "Terrain files (.ter) are not supported"},
       {"land.atlas", "Atlas terrain files (.atlas) are not supported"},
-      {"box.dts", "Shape files (.dts) are not available yet"},
+      {"box.dts", "Shape file refused: line 1: not a shape file (no \"tsshape\" line)"},
       {"hero.md2", "MD2 model files (.md2) are not available yet"},
   };
   for (const Case& c : cases) {

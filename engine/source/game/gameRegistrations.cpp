@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "core/resManager.h"
 #include "game/objectTypes.h"
+#include "ts/tsShapeLoader.h"
 
 namespace {
 // Interiors and terrain (plain and atlas) are not part of this game's build; a file of these kinds
@@ -19,11 +20,7 @@ ResourceInstance* constructAtlas(Stream&) {
   Con::warnf("Atlas terrain files (.atlas) are not supported");
   return nullptr;
 }
-// Stand-ins until the shape loader and the MD2 importer are built.
-ResourceInstance* constructShapeUnavailable(Stream&) {
-  Con::warnf("Shape files (.dts) are not available yet");
-  return nullptr;
-}
+// A stand-in until the MD2 importer is built.
 ResourceInstance* constructMD2Unavailable(Stream&) {
   Con::warnf("MD2 model files (.md2) are not available yet");
   return nullptr;
@@ -68,7 +65,7 @@ constexpr TypeMaskName TypeMaskNames[] = {
 void registerResourceExtensions() {
   ResourceManager->registerExtension(".dif", constructInterior);
   ResourceManager->registerExtension(".ter", constructTerrain);
-  ResourceManager->registerExtension(".dts", constructShapeUnavailable);
+  ResourceManager->registerExtension(".dts", constructTSShape);
   ResourceManager->registerExtension(".md2", constructMD2Unavailable);
   ResourceManager->registerExtension(".atlas", constructAtlas);
 }
