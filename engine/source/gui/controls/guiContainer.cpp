@@ -1,0 +1,3 @@
+#include "gui/controls/guiContainer.h"
+
+IMPLEMENT_CONOBJECT(GuiContainer);

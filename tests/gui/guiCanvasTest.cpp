@@ -1,0 +1,323 @@
+// The canvas: layers, first responder and tab navigation, accelerators, mouse routing with
+// enter and leave, mouse lock, and the frame's clip rectangles and render order.
+
+#include <gtest/gtest.h>
+
+#include "gfx/gfxDevice.h"
+#include "guiTestFixture.h"
+#include "platform/platformWindow.h"
+
+namespace {
+
+class GuiCanvasTest : public GuiTest {
+protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    focus = makeProfile("FocusProfile", true, true, true);
+    canvas = makeCanvas();
+    content = make<GuiControl>("Content", nullptr, RectI(0, 0, 800, 600));
+  }
+  GuiControl* field(const char* name, GuiControl* parent, S32 y) {
+    GuiControl* c = make<GuiControl>(name, parent, RectI(10, y, 100, 20));
+    c->setControlProfile(focus);
+    c->setActive(true);
+    return c;
+  }
+  GuiEvent at(S32 x, S32 y) {
+    GuiEvent e;
+    e.mousePoint.set(x, y);
+    return e;
+  }
+  GuiEvent key(U32 code, U32 modifier = 0) {
+    GuiEvent e;
+    e.keyCode = code;
+    e.modifier = modifier;
+    return e;
+  }
+  GuiControlProfile* focus = nullptr;
+  GuiCanvas* canvas = nullptr;
+  GuiControl* content = nullptr;
+};
+
+TEST_F(GuiCanvasTest, ContentWakesTakesTheWindowAndReplacesTheOldContent) {
+  PlatformWindow::get().setClientExtent(Point2I(640, 480));
+  GuiCanvas* sized = makeCanvas("Sized");
+  EXPECT_EQ(sized->getExtent(), Point2I(640, 480));
+  canvas->setContentControl(content);
+  EXPECT_TRUE(content->isAwake());
+  EXPECT_EQ(canvas->getContentControl(), content);
+  GuiControl* next = make<GuiControl>("Next");
+  canvas->setContentControl(next);
+  EXPECT_FALSE(content->isAwake());
+  EXPECT_EQ(content->getGroup(), Sim::getRootGroup());
+  EXPECT_EQ(canvas->size(), 1u);
+  EXPECT_EQ(next->getExtent(), canvas->getExtent());
+}
+
+TEST_F(GuiCanvasTest, WakeRecordsTheFirstTabableAndTabWalksInChildOrder) {
+  GuiControl* a = field("A", content, 0);
+  GuiControl* box = make<GuiControl>("Box", content);
+  GuiControl* b = field("B", box, 30);
+  GuiControl* hidden = field("Hidden", content, 60);
+  hidden->mVisible = false;
+  GuiControl* c = field("C", content, 90);
+  canvas->setContentControl(content);
+  EXPECT_EQ(content->getFirstResponder(), a);
+  EXPECT_EQ(canvas->getFirstResponder(), a);
+
+  std::vector<GuiControl*> seen;
+  for (int i = 0; i < 4; ++i) {
+    canvas->processKeyDown(key(KEY_TAB));
+    seen.push_back(canvas->getFirstResponder());
+  }
+  // After the last one tabbing starts again at the first.
+  EXPECT_EQ(seen, (std::vector<GuiControl*>{b, c, a, b}));
+  canvas->processKeyDown(key(KEY_TAB, SI_LSHIFT));
+  EXPECT_EQ(canvas->getFirstResponder(), a);
+  canvas->processKeyDown(key(KEY_TAB, SI_LSHIFT));
+  EXPECT_EQ(canvas->getFirstResponder(), c);
+  // Inactive controls are passed over by tabbing.
+  b->setActive(false);
+  canvas->processKeyDown(key(KEY_TAB));
+  EXPECT_EQ(canvas->getFirstResponder(), a);
+  canvas->processKeyDown(key(KEY_TAB));
+  EXPECT_EQ(canvas->getFirstResponder(), c);
+}
+
+TEST_F(GuiCanvasTest, FirstResponderNeedsAwakeVisibleAndKeyFocus) {
+  scripts.define("B", "onGainFirstResponder");
+  scripts.define("B", "onLoseFirstResponder");
+  GuiControl* a = field("A", content, 0);
+  GuiControl* b = field("B", content, 30);
+  GuiControl* plain = make<GuiControl>("Plain", content);
+  b->setFirstResponder();   // asleep: nothing
+  EXPECT_EQ(canvas->getFirstResponder(), nullptr);
+  canvas->setContentControl(content);
+  eval("B.setFirstResponder();");
+  EXPECT_EQ(canvas->getFirstResponder(), b);
+  EXPECT_EQ(content->getFirstResponder(), b);
+  EXPECT_EQ(eval("return B.isFirstResponder();"), "1");
+  EXPECT_EQ(eval("return A.isFirstResponder();"), "0");
+  EXPECT_EQ(scripts.countOf("onGainFirstResponder"), 1u);
+  plain->setFirstResponder();   // its profile cannot take the keyboard
+  EXPECT_EQ(canvas->getFirstResponder(), b);
+  a->setFirstResponder();
+  EXPECT_EQ(canvas->getFirstResponder(), a);
+  EXPECT_EQ(scripts.countOf("onLoseFirstResponder"), 1u);
+  // Deactivating, hiding the parent or making it not first clears it.
+  eval("A.makeFirstResponder(false);");
+  EXPECT_EQ(canvas->getFirstResponder(), nullptr);
+  EXPECT_EQ(content->getFirstResponder(), nullptr);
+  b->setFirstResponder();
+  eval("B.setActive(false);");
+  EXPECT_EQ(canvas->getFirstResponder(), nullptr);
+  a->setFirstResponder();
+  content->setVisible(false);
+  EXPECT_EQ(canvas->getFirstResponder(), nullptr);
+}
+
+TEST_F(GuiCanvasTest, KeysGoToTheFirstResponderThenToAccelerators) {
+  scripts.define("", "saved");
+  scripts.define("", "quitted");
+  GuiControl* save = field("Save", content, 0);
+  eval("Save.Accelerator = \"ctrl s\"; Save.Command = \"saved();\";");
+  GuiControl* quit = field("Quit", content, 30);
+  eval("Quit.Accelerator = \"escape\"; Quit.Command = \"quitted();\";");
+  canvas->setContentControl(content);
+  EXPECT_TRUE(canvas->processKeyDown(key('S', SI_LCTRL)));
+  EXPECT_EQ(scripts.countOf("saved"), 1u);
+  EXPECT_FALSE(canvas->processKeyDown(key('S')));
+  EXPECT_TRUE(canvas->processKeyDown(key(KEY_ESCAPE)));
+  EXPECT_EQ(scripts.countOf("quitted"), 1u);
+  EXPECT_EQ(scripts.countOf("saved"), 1u);
+  (void)save;
+  (void)quit;
+}
+
+TEST_F(GuiCanvasTest, AcceleratorTextsParse) {
+  struct Case {
+    const char* text;
+    bool ok;
+    U32 key;
+    U32 modifier;
+  };
+  const Case cases[] = {
+      {"n", true, 'N', 0},           {"ctrl n", true, 'N', SI_CTRL},   {"shift alt F3", true, KEY_F1 + 2, SI_SHIFT | SI_ALT},
+      {"escape", true, KEY_ESCAPE, 0}, {"", false, 0, 0},               {"ctrl", false, 0, 0},
+      {"ctrl bogus", false, 0, 0},   {"f13", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    U32 keyCode = 99, modifier = 99;
+    EXPECT_EQ(parseAcceleratorKey(c.text, keyCode, modifier), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(keyCode, c.key);
+      EXPECT_EQ(modifier, c.modifier);
+    }
+  }
+}
+
+TEST_F(GuiCanvasTest, MouseMovesRaiseEnterAndLeaveOnChange) {
+  scripts.define("Left", "onMouseEnter");
+  scripts.define("Left", "onMouseLeave");
+  scripts.define("Right", "onMouseEnter");
+  scripts.define("Right", "onMouseLeave");
+  scripts.define("Content", "onMouseEnter");
+  scripts.define("Content", "onMouseLeave");
+  make<GuiControl>("Left", content, RectI(0, 0, 100, 100));
+  make<GuiControl>("Right", content, RectI(100, 0, 100, 100));
+  canvas->setContentControl(content);
+  canvas->processMouseMove(at(10, 10));
+  canvas->processMouseMove(at(20, 20));
+  canvas->processMouseMove(at(150, 20));
+  canvas->processMouseMove(at(150, 300));
+  std::vector<std::string> seen;
+  for (const ScriptRecorder::Call& c : scripts.calls())
+    seen.push_back(c.ns + "." + c.name);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Left.onMouseEnter", "Left.onMouseLeave", "Right.onMouseEnter",
+                                            "Right.onMouseLeave", "Content.onMouseEnter"}));
+}
+
+TEST_F(GuiCanvasTest, ALockedMouseGoesToItsControlUntilSleep) {
+  GuiRecordingCtrl* left = rec("Left", content, RectI(0, 0, 100, 100));
+  GuiRecordingCtrl* right = rec("Right", content, RectI(100, 0, 100, 100));
+  canvas->setContentControl(content);
+  eval("function Left::onMouseLeave(%this) {} function Left::onMouseEnter(%this) {}");
+  eval("function Right::onMouseLeave(%this) {} function Right::onMouseEnter(%this) {}");
+  left->mouseLock();
+  EXPECT_TRUE(left->isMouseLocked());
+  EXPECT_FALSE(right->isMouseLocked());
+  clearJournal();
+  canvas->processMouseDown(at(150, 10));
+  EXPECT_EQ(journal(), (std::vector<std::string>{"mouseDown Left"}));
+  // Another control cannot take the lock, nor release it.
+  right->mouseLock();
+  right->mouseUnlock();
+  EXPECT_EQ(canvas->getMouseLockedControl(), left);
+  // Sleeping releases it.
+  content->sleep();
+  EXPECT_EQ(canvas->getMouseLockedControl(), nullptr);
+}
+
+TEST_F(GuiCanvasTest, GetCursorRestoresTheDefaultUnlessLocked) {
+  GuiControl* a = make<GuiControl>("A", content);
+  canvas->setContentControl(content);
+  GuiCursor* fake = reinterpret_cast<GuiCursor*>(&focus);
+  GuiCursor* cursor = fake;
+  bool show = true;
+  canvas->setCursor(fake);
+  a->mouseLock();
+  a->getCursor(cursor, show, GuiEvent());
+  EXPECT_EQ(canvas->getCurrentCursor(), fake);
+  a->mouseUnlock();
+  a->getCursor(cursor, show, GuiEvent());
+  EXPECT_EQ(canvas->getCurrentCursor(), nullptr);
+  EXPECT_EQ(cursor, nullptr);
+}
+
+TEST_F(GuiCanvasTest, UpdateRegionsArriveInCanvasCoordinates) {
+  GuiControl* box = make<GuiControl>("Box", content, RectI(100, 50, 200, 200));
+  GuiControl* kid = make<GuiControl>("Kid", box, RectI(10, 20, 30, 40));
+  canvas->setContentControl(content);
+  canvas->resetUpdateRegions();
+  kid->setUpdate();
+  kid->setUpdateRegion(Point2I(5, 5), Point2I(2, 2));
+  EXPECT_EQ(canvas->getUpdateRegions(), (std::vector<RectI>{RectI(110, 70, 30, 40), RectI(115, 75, 2, 2)}));
+}
+
+TEST_F(GuiCanvasTest, FrameDrawsLayersAndChildrenWithTheirClipRects) {
+  GuiRecordingCtrl* parent = rec("Parent", content, RectI(100, 100, 300, 300));
+  rec("Child", parent, RectI(10, 10, 20, 20));
+  GuiRecordingCtrl* hiddenKid = rec("Hidden", parent, RectI(50, 50, 20, 20));
+  hiddenKid->mVisible = false;
+  rec("Outside", parent, RectI(900, 900, 20, 20));
+  canvas->setContentControl(content);
+  GuiControl* dialog = rec("Dialog", nullptr, RectI(0, 0, 50, 50));
+  canvas->pushDialogControl(dialog);
+  clearJournal();
+  canvas->paint();
+  std::vector<std::string> renders;
+  for (const std::string& e : journal())
+    if (e.rfind("render", 0) == 0)
+      renders.push_back(e);
+  EXPECT_EQ(renders, (std::vector<std::string>{"render Parent at 100,100 clip 100,100,301,301",
+                                               "render Child at 110,110 clip 110,110,21,21",
+                                               "render Dialog at 0,0 clip 0,0,800,600"}));
+  std::vector<RectI> clips;
+  for (const GFXLogEntry& e : GFX->getLog())
+    if (e.op == GFXLogOp::SetClipRect)
+      clips.push_back(e.rect);
+  EXPECT_EQ(clips, (std::vector<RectI>{RectI(0, 0, 800, 600), RectI(100, 100, 301, 301), RectI(110, 110, 21, 21),
+                                       RectI(0, 0, 800, 600), RectI(0, 0, 800, 600)}));
+}
+
+TEST_F(GuiCanvasTest, OpaqueProfilesFillAndBordersOutline) {
+  GuiControlProfile* solid = makeProfile("SolidProfile");
+  solid->mOpaque = true;
+  solid->mFillColor = ColorI(10, 20, 30, 255);
+  solid->mBorder = 1;
+  solid->mBorderColor = ColorI(1, 2, 3, 255);
+  GuiControl* panel = make<GuiControl>("Panel", content, RectI(5, 6, 70, 80));
+  panel->setControlProfile(solid);
+  canvas->setContentControl(content);
+  canvas->paint();
+  std::vector<std::pair<GFXLogOp, RectI>> draws;
+  for (const GFXLogEntry& e : GFX->getLog())
+    if (e.isDraw())
+      draws.emplace_back(e.op, e.rect);
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0].first, GFXLogOp::DrawRectFill);
+  EXPECT_EQ(draws[0].second, RectI(5, 6, 70, 80));
+  EXPECT_EQ(draws[1].first, GFXLogOp::DrawRect);
+}
+
+TEST_F(GuiCanvasTest, NothingIsDrawnWhileTheWindowCannotRenderAndPreRenderOnlyDrawsNothing) {
+  GuiRecordingCtrl* kid = rec("Kid", content);
+  canvas->setContentControl(content);
+  PlatformWindow::get().setCanRender(false);
+  clearJournal();
+  canvas->paint();
+  EXPECT_TRUE(journal().empty());
+  PlatformWindow::get().setCanRender(true);
+  canvas->renderFrame(true);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"preRender Kid"}));
+  (void)kid;
+}
+
+}  // namespace
+
+namespace {
+TEST_F(GuiCanvasTest, ALayerThatFailsToWakeIsGoneWithoutHarm) {
+  GuiRecordingCtrl* bad = rec("BadContent");
+  bad->failWake = true;
+  canvas->setContentControl(bad);
+  EXPECT_TRUE(hasLine(ConsoleLogEntry::Error, "GuiControl::awaken: failed onWake for obj: BadContent"));
+  EXPECT_FALSE(Sim::findObject("BadContent"));
+  EXPECT_TRUE(canvas->empty());
+  GuiRecordingCtrl* badDialog = rec("BadDialog");
+  badDialog->failWake = true;
+  canvas->pushDialogControl(badDialog);
+  EXPECT_FALSE(Sim::findObject("BadDialog"));
+  canvas->paint();
+}
+}  // namespace
+
+namespace {
+TEST_F(GuiCanvasTest, ScriptsSetTheContentAndStackDialogsByLayer) {
+  eval("new GuiControl(MainMenu); new GuiControl(Options); new GuiControl(Popup); new GuiControl(Low);");
+  eval("Canvas.setContent(MainMenu);");
+  EXPECT_EQ(eval("return Canvas.getContent();"), eval("return MainMenu.getId();"));
+  eval("Canvas.pushDialog(Popup, 5); Canvas.pushDialog(Options); Canvas.pushDialog(Low, 1);");
+  std::vector<std::string> order;
+  for (SimObject* obj : *canvas)
+    order.emplace_back(obj->getName());
+  EXPECT_EQ(order, (std::vector<std::string>{"MainMenu", "Options", "Low", "Popup"}));
+  eval("Canvas.popDialog();");
+  EXPECT_EQ(eval("return Popup.isAwake();"), "0");
+  eval("Canvas.popDialog(Options);");
+  EXPECT_EQ(canvas->size(), 2u);
+  eval("Canvas.setContent(NoSuchGui);");
+  EXPECT_TRUE(hasLine(ConsoleLogEntry::Warning, "Canvas::setContent: cannot find control 'NoSuchGui'"));
+  EXPECT_EQ(canvas->getContentControl(), Sim::findObject("MainMenu"));
+}
+}  // namespace
