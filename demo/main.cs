@@ -25,6 +25,29 @@ new GameBase(DemoBarrel) { dataBlock = DemoBarrelData; nameTag = "barrel"; };
 LocalClientConnection.setControlObject(DemoCrate);
 echo("demo: server objects" SPC DemoCrate.getId() SPC DemoBarrel.getId());
 
+// The interface: the canvas paints a frame every step; the panel at the top of the screen slides up
+// out of view (the mouse is not over it) at 200 pixels a second, until a 10-pixel grip is left.
+new GuiCanvas(Canvas);
+new GuiControl(DemoScreen)
+{
+   Position = "0 0";
+   Extent = "800 600";
+   new GuiControl(DemoPanel)
+   {
+      Position = "0 0";
+      Extent = "800 100";
+      Hiding = "top";
+      HidingSpeed = 200;
+      Grip = 10;
+   };
+};
+Canvas.setContent(DemoScreen);
+
+function demoPanel(%when)
+{
+   echo("demo:" SPC %when @ ": the top panel is at" SPC DemoPanel.getPosition());
+}
+
 // Input for the moves the client builds every tick.
 $move::y = 1;
 $move::trigger0 = true;
@@ -49,6 +72,7 @@ function demoSwap()
 
 function demoEnd()
 {
+   demoPanel("at the end");
    demoReport("at the end");
    echo("demo: simulation time" SPC getSimTime() SPC "ms");
    quit();
@@ -58,4 +82,5 @@ schedule(0, 0, "demoReport", "at the start");
 schedule(64, 0, "demoReport", "after two ticks");
 schedule(96, 0, "demoSwap");
 schedule(160, 0, "demoReport", "after the swap");
-schedule(192, 0, "demoEnd");
+schedule(256, 0, "demoPanel", "after a quarter second");
+schedule(640, 0, "demoEnd");
