@@ -61,8 +61,8 @@ TEST_F(GuiControlConsoleTest, FieldsComeInTheirGroupsInRegistrationOrder) {
   ASSERT_EQ(fields.size(), std::size(expected));
   for (size_t i = 0; i < fields.size(); ++i) {
     SCOPED_TRACE(expected[i].name);
-    // Field names are interned ignoring case: the spelling is whichever class registered it first.
-    EXPECT_STRCASEEQ(fields[i]->pFieldname, expected[i].name);
+    // Each field keeps the spelling its class gave, whatever spelling another class interned first.
+    EXPECT_STREQ(fields[i]->pFieldname, expected[i].name);
     EXPECT_STREQ(fields[i]->pGroupname, expected[i].group);
     EXPECT_EQ(fields[i]->type, expected[i].type < 0 ? TypeGuiProfile : expected[i].type);
   }

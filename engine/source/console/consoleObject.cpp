@@ -31,7 +31,7 @@ AbstractClassRep::AbstractClassRep(const char* className, bool isDataBlock)
 
 const AbstractClassRep::Field* AbstractClassRep::findField(StringTableEntry fieldName) const {
   for (const Field& f : mFieldList)
-    if (f.pFieldname == fieldName && !f.isGroupMarker())
+    if (f.pFieldKey == fieldName && !f.isGroupMarker())
       return &f;
   return nullptr;
 }
@@ -111,7 +111,8 @@ StringTableEntry addGroupMarker(const char* caller, const char* groupName, const
   if (!list)
     return nullptr;
   AbstractClassRep::Field f;
-  f.pFieldname = StringTable->insert(groupName);
+  f.pFieldname = StringTable->insert(groupName, true);
+  f.pFieldKey = StringTable->insert(groupName);
   f.pGroupname = f.pFieldname;
   f.pFieldDocs = docs;
   f.type = type;
@@ -135,7 +136,8 @@ namespace {
 AbstractClassRep::Field makeField(const char* fieldName, S32 type, dsize_t offset, S32 elementCount,
                                   const EnumTable* table, const char* docs) {
   AbstractClassRep::Field f;
-  f.pFieldname = StringTable->insert(fieldName);
+  f.pFieldname = StringTable->insert(fieldName, true);
+  f.pFieldKey = StringTable->insert(fieldName);
   f.pGroupname = initState().group;
   f.pFieldDocs = docs;
   f.type = type;
@@ -177,7 +179,7 @@ void ConsoleObject::addFieldAfter(const char* afterField, const char* fieldName,
   AbstractClassRep::Field f = makeField(fieldName, type, offset, elementCount, table, docs);
   StringTableEntry after = StringTable->insert(afterField);
   for (size_t i = 0; i < list->size(); ++i)
-    if ((*list)[i].pFieldname == after && !(*list)[i].isGroupMarker()) {
+    if ((*list)[i].pFieldKey == after && !(*list)[i].isGroupMarker()) {
       // The new field joins the group of the one it follows.
       f.pGroupname = (*list)[i].pGroupname;
       list->insert(list->begin() + ptrdiff_t(i + 1), f);
@@ -193,7 +195,7 @@ bool ConsoleObject::removeField(const char* fieldName) {
     return false;
   StringTableEntry name = StringTable->insert(fieldName);
   for (size_t i = 0; i < list->size(); ++i)
-    if ((*list)[i].pFieldname == name && !(*list)[i].isGroupMarker()) {
+    if ((*list)[i].pFieldKey == name && !(*list)[i].isGroupMarker()) {
       list->erase(list->begin() + ptrdiff_t(i));
       return true;
     }

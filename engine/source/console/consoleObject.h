@@ -34,7 +34,8 @@ public:
   };
 
   struct Field {
-    StringTableEntry pFieldname = nullptr;   // interned, case folded
+    StringTableEntry pFieldname = nullptr;   // the spelling the class gave
+    StringTableEntry pFieldKey = nullptr;    // the same name case folded: what look-ups compare
     StringTableEntry pGroupname = nullptr;   // the group a field sits in (or the group a marker names)
     const char* pFieldDocs = nullptr;
     S32 type = 0;   // a console type id, or one of FieldKinds for group markers

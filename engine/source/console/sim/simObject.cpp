@@ -312,7 +312,7 @@ void SimObject::assignFieldsFrom(SimObject* source) {
   for (const AbstractClassRep::Field& from : source->getFieldList()) {
     if (from.isGroupMarker())
       continue;
-    const AbstractClassRep::Field* to = findField(from.pFieldname);
+    const AbstractClassRep::Field* to = findField(from.pFieldKey);
     if (!to || to->type != from.type)
       continue;
     const S32 count = getMin(from.elementCount, to->elementCount);
