@@ -94,8 +94,8 @@ TEST_F(GameRegistrationsTest, UnbuiltFormatsLoadAsNothingWithOneLine) {
       {"building.dif", "Interior files (.dif) are not supported"},
       {"land.ter", "Terrain files (.ter) are not supported"},
       {"land.atlas", "Atlas terrain files (.atlas) are not supported"},
-      {"box.dts", "Shape file refused: line 1: not a shape file (no \"tsshape\" line)"},
-      {"hero.md2", "MD2 model files (.md2) are not available yet"},
+      {"box.dts", "Shape file %s refused: line 1: not a shape file (no \"tsshape\" line)"},
+      {"hero.md2", "MD2 model %s refused: the header is cut short (4 of 68 bytes)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -103,7 +103,11 @@ TEST_F(GameRegistrationsTest, UnbuiltFormatsLoadAsNothingWithOneLine) {
     clearLines();
     EXPECT_FALSE(ResourceManager->load(c.file));
     ASSERT_EQ(lines().size(), 1u);
-    EXPECT_EQ(lines()[0].text, c.line);
+    // The loaders that read the file name it as found.
+    std::string expected = c.line;
+    if (size_t at = expected.find("%s"); at != std::string::npos)
+      expected.replace(at, 2, (dir / c.file).string());
+    EXPECT_EQ(lines()[0].text, expected);
   }
   ResourceManager->reset();
   std::filesystem::remove_all(dir);

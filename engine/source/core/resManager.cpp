@@ -99,6 +99,7 @@ struct ResManager::State {
   std::vector<ResourceVolume*> volumes;
   std::unordered_map<std::string, ResourceCreateFn> extensions;  // lower-case, with the dot
   std::unordered_map<std::string, ResourceObject*> cache;        // by cache key of the location
+  std::vector<std::string> loading;                              // files whose constructor runs
 
   bool locate(const char* path, Location* where) const {
     if (!path || !*path) return false;
@@ -215,7 +216,9 @@ Resource<ResourceInstance> ResManager::load(const char* path, bool /*computeCRC*
   std::vector<U8> bytes;
   if (!State::read(where, &bytes)) return {};
   MemStream stream(bytes.data(), U32(bytes.size()));
+  s.loading.push_back(where.path);
   ResourceInstance* instance = ext->second(stream);
+  s.loading.pop_back();
   if (!instance) return {};
 
   // The constructor may itself have loaded (and cached) files; look the map up afresh.
@@ -228,6 +231,11 @@ Resource<ResourceInstance> ResManager::load(const char* path, bool /*computeCRC*
   obj->mOwner = this;
   state().cache[key] = obj;
   return Resource<ResourceInstance>(obj);
+}
+
+const char* ResManager::getLoadingPath() {
+  const State& s = state();
+  return s.loading.empty() ? nullptr : s.loading.back().c_str();
 }
 
 bool ResManager::fileExists(const char* path) {

@@ -165,6 +165,9 @@ class ResManager {
   // is registered for its extension, or the constructor refuses it. The CRC is always computed;
   // the flag is accepted for callers that state they need it.
   Resource<ResourceInstance> load(const char* path, bool computeCRC = false);
+  // While a constructor runs: the path of the file it was handed (as found), so that it can name
+  // the file in what it reports; null outside a constructor.
+  const char* getLoadingPath();
 
   // Whether the file can be found; where it was found (a disk path that opens it, or a volume
   // entry's own path); its raw bytes.

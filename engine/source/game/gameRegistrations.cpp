@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "core/resManager.h"
 #include "game/objectTypes.h"
+#include "ts/md2Import.h"
 #include "ts/tsShapeLoader.h"
 
 namespace {
@@ -18,11 +19,6 @@ ResourceInstance* constructTerrain(Stream&) {
 }
 ResourceInstance* constructAtlas(Stream&) {
   Con::warnf("Atlas terrain files (.atlas) are not supported");
-  return nullptr;
-}
-// A stand-in until the MD2 importer is built.
-ResourceInstance* constructMD2Unavailable(Stream&) {
-  Con::warnf("MD2 model files (.md2) are not available yet");
   return nullptr;
 }
 
@@ -66,7 +62,7 @@ void registerResourceExtensions() {
   ResourceManager->registerExtension(".dif", constructInterior);
   ResourceManager->registerExtension(".ter", constructTerrain);
   ResourceManager->registerExtension(".dts", constructTSShape);
-  ResourceManager->registerExtension(".md2", constructMD2Unavailable);
+  ResourceManager->registerExtension(".md2", constructTSShapeMD2);
   ResourceManager->registerExtension(".atlas", constructAtlas);
 }
 

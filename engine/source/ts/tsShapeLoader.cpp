@@ -1,5 +1,7 @@
 #include "ts/tsShapeLoader.h"
 
+#include "core/resManager.h"
+
 // Our text shape format. One statement per line; blank lines and text after '#' are ignored;
 // tokens are separated by blanks, and a name with blanks is written in double quotes. Names are
 // matched ignoring case. Angles are in degrees; a rotation is an axis and an angle.
@@ -429,6 +431,9 @@ ResourceInstance* constructTSShape(Stream& stream) {
     else
       shape = loadTSShapeText(bytes.data(), size, &reason);
   }
-  if (!shape) Con::errorf("Shape file refused: %s", reason.c_str());
+  if (!shape) {
+    const char* path = ResourceManager->getLoadingPath();
+    Con::errorf("Shape file %s%srefused: %s", path ? path : "", path ? " " : "", reason.c_str());
+  }
   return shape;
 }
