@@ -1,0 +1,108 @@
+// A thousand shape objects whose damage and one thread change every tick: the server tick plus the
+// server's and the client's packets through the loopback pair.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "console/console.h"
+#include "console/sim/sim.h"
+#include "core/resManager.h"
+#include "core/stream.h"
+#include "game/gameConnection.h"
+#include "game/processList.h"
+#include "game/shapeBase.h"
+#include "platform/platformClocks.h"
+#include "sim/netState.h"
+#include "ts/tsShapeBuilder.h"
+
+namespace {
+
+// Every ".sbt" file is the same small shape: a box body and two cyclic sequences.
+ResourceInstance* makeShape(Stream&) {
+  TSShapeBuilder b;
+  b.addNode("root", -1);
+  b.addBoxMesh(b.addObject("body", 0), b.addDetail("detail0", 0), Box3F(-1, -1, 0, 1, 1, 2));
+  b.addSequence("a", 1, true);
+  b.addSequence("b", 1, true);
+  return b.finish();
+}
+
+struct AnyFileVolume : ResourceVolume {
+  bool findFile(const char* path, std::string* actual) override {
+    *actual = path;
+    return true;
+  }
+  bool readFile(const char*, std::vector<U8>* bytes) override {
+    bytes->assign(1, 'x');
+    return true;
+  }
+};
+
+void discardLine(U32, const char*) {}
+
+void BM_ThousandShapesTick(benchmark::State& state) {
+  Platform::resetClocks();
+  Con::init();
+  Con::addConsumer(discardLine);
+  Sim::init();
+  ProcessLists::reset();
+  AnyFileVolume volume;
+  ResourceManager->registerExtension(".sbt", makeShape);
+  ResourceManager->mountVolume(&volume);
+  Con::evaluate("function ShapeBaseData::onDamage(%db, %obj, %d) {}");
+  Con::evaluate("datablock ShapeBaseData(BenchShapeData) { shapeFile = \"bench.sbt\"; maxDamage = 100; };");
+  ShapeBaseData* data = nullptr;
+  if (!Sim::findObject("BenchShapeData", data)) {
+    state.SkipWithError("the shape datablock did not load");
+    return;
+  }
+  std::vector<ShapeBase*> shapes;
+  for (int i = 0; i < 1000; i++) {
+    auto* shape = new ShapeBase;
+    shape->setDataBlock(data);
+    if (shape->registerObject())
+      shapes.push_back(shape);
+    else
+      delete shape;
+  }
+  auto* server = new GameConnection;
+  auto* client = new GameConnection;
+  server->registerObject();
+  client->registerObject();
+  NetConnection::connectLocal(server, client);
+  server->sendDataBlocks();
+  server->activateGhosting();
+  server->sendPacket();
+  client->sendPacket();
+  if (client->getGhostCount() != shapes.size() || shapes.size() != 1000) {
+    state.SkipWithError("not every shape was ghosted");
+    return;
+  }
+
+  U32 tick = 0;
+  for (auto _ : state) {
+    for (ShapeBase* shape : shapes) {
+      shape->setDamageLevel(F32((tick + shape->getId()) % 100));
+      shape->setThreadSequence(0, S32(tick & 1));
+      shape->processTick(nullptr);
+    }
+    server->sendPacket();
+    client->sendPacket();
+    ++tick;
+  }
+  if (server->hasError() || client->hasError())
+    state.SkipWithError("the connection ended");
+
+  ResourceManager->unmountVolume(&volume);
+  Sim::shutdown();
+  NetState::reset();
+  Con::removeConsumer(discardLine);
+  Con::shutdown();
+  ResourceManager->reset();
+}
+BENCHMARK(BM_ThousandShapesTick)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
