@@ -84,14 +84,3 @@ bool Explosion::onNewDataBlock(GameBaseData* dptr) {
   return mExplosionData && Parent::onNewDataBlock(dptr);
 }
 
-void Explosion::setInitialState(const Point3F& point, const Point3F& normal, F32 fade) {
-  mInitialPosition = point;
-  mInitialNormal = normal;
-  mFade = fade;
-}
-
-void Explosion::advanceTime(F32 dt) {
-  Parent::advanceTime(dt);
-  mElapsed += dt;
-  if (mExplosionData && mElapsed * 1000.0f >= F32(mExplosionData->lifetimeMS)) deleteObject();
-}

@@ -3,7 +3,7 @@
 // when added and gone after its datablock's lifetime. A shaking datablock shakes the camera of
 // the client's control object when it goes off close enough to it.
 
-#include "game/gameBase.h"
+#include "game/fx/placedEffect.h"
 
 class ExplosionData : public GameBaseData {
   typedef GameBaseData Parent;
@@ -26,8 +26,8 @@ class ExplosionData : public GameBaseData {
 };
 DECLARE_CONSOLETYPE(ExplosionData);
 
-class Explosion : public GameBase {
-  typedef GameBase Parent;
+class Explosion : public PlacedEffect {
+  typedef PlacedEffect Parent;
 
  public:
   Explosion();
@@ -38,18 +38,11 @@ class Explosion : public GameBase {
   // camShakeRadius of the explosion, its amplitude falling linearly to nothing at the radius.
   bool onAdd() override;
   bool onNewDataBlock(GameBaseData* dptr) override;
-  void advanceTime(F32 dt) override;
-
-  void setInitialState(const Point3F& point, const Point3F& normal, F32 fade = 1.0f);
-  const Point3F& getInitialPosition() const { return mInitialPosition; }
-  const Point3F& getInitialNormal() const { return mInitialNormal; }
 
  private:
   void shakeCamera();
 
+  S32 lifetimeMS() const override { return mExplosionData ? mExplosionData->lifetimeMS : -1; }
+
   ExplosionData* mExplosionData = nullptr;
-  Point3F mInitialPosition{0, 0, 0};
-  Point3F mInitialNormal{0, 0, 1};
-  F32 mFade = 1.0f;
-  F32 mElapsed = 0.0f;
 };

@@ -41,14 +41,3 @@ bool Splash::onNewDataBlock(GameBaseData* dptr) {
   return mSplashData && Parent::onNewDataBlock(dptr);
 }
 
-void Splash::setInitialState(const Point3F& point, const Point3F& normal, F32 fade) {
-  mInitialPosition = point;
-  mInitialNormal = normal;
-  mFade = fade;
-}
-
-void Splash::advanceTime(F32 dt) {
-  Parent::advanceTime(dt);
-  mElapsed += dt;
-  if (mSplashData && mElapsed * 1000.0f >= F32(mSplashData->lifetimeMS)) deleteObject();
-}

@@ -2,7 +2,7 @@
 // The splash a body makes falling into water: a client-only effect placed at the surface point,
 // recorded when added, gone again after its datablock's lifetime.
 
-#include "game/gameBase.h"
+#include "game/fx/placedEffect.h"
 
 class SplashData : public GameBaseData {
   typedef GameBaseData Parent;
@@ -19,8 +19,8 @@ class SplashData : public GameBaseData {
 };
 DECLARE_CONSOLETYPE(SplashData);
 
-class Splash : public GameBase {
-  typedef GameBase Parent;
+class Splash : public PlacedEffect {
+  typedef PlacedEffect Parent;
 
  public:
   Splash();
@@ -29,19 +29,9 @@ class Splash : public GameBase {
   // Refused without a splash datablock or when a test forces the failure.
   bool onAdd() override;
   bool onNewDataBlock(GameBaseData* dptr) override;
-  // Deletes the splash once its lifetime has passed.
-  void advanceTime(F32 dt) override;
-
-  // Where the splash starts and which way the surface faces; set before registering.
-  void setInitialState(const Point3F& point, const Point3F& normal, F32 fade = 1.0f);
-  const Point3F& getInitialPosition() const { return mInitialPosition; }
-  const Point3F& getInitialNormal() const { return mInitialNormal; }
-  F32 getFade() const { return mFade; }
 
  private:
+  S32 lifetimeMS() const override { return mSplashData ? mSplashData->lifetimeMS : -1; }
+
   SplashData* mSplashData = nullptr;
-  Point3F mInitialPosition{0, 0, 0};
-  Point3F mInitialNormal{0, 0, 1};
-  F32 mFade = 1.0f;
-  F32 mElapsed = 0.0f;
 };
