@@ -17,6 +17,47 @@ datablock GameBaseData(DemoBarrelData)
    category = "Interactive";
 };
 
+// Scenery shapes: a ladder whose datablock greets each one placed, and a statue of the hero that
+// carries a ladder on its mount point.
+datablock StaticShapeData(DemoLadderData)
+{
+   shapeFile = "~/shapes/ladder.dts";
+   objectType = "Ladder";
+};
+
+function DemoLadderData::onAdd(%db, %obj)
+{
+   echo("demo: static shape" SPC %obj.getName() SPC "placed at" SPC %obj.position SPC "(" @ %db.objectType @ ")");
+}
+
+function DemoLadderData::onMount(%db, %obj, %mount, %node)
+{
+   echo("demo:" SPC %obj.getName() SPC "is mounted on" SPC %mount.getName() SPC "at node" SPC %node);
+}
+
+function DemoLadderData::onUnmount(%db, %obj, %mount, %node)
+{
+   echo("demo:" SPC %obj.getName() SPC "comes off" SPC %mount.getName());
+}
+
+function DemoLadderData::onRemove(%db, %obj)
+{
+}
+
+datablock StaticShapeData(DemoStatueData)
+{
+   shapeFile = "~/shapes/hero.dts";
+};
+
+function DemoStatueData::onAdd(%db, %obj)
+{
+   echo("demo: static shape" SPC %obj.getName() SPC "placed at" SPC %obj.position);
+}
+
+function DemoStatueData::onRemove(%db, %obj)
+{
+}
+
 $demo::server = startLocalGame();
 echo("demo: local game on connection" SPC $demo::server);
 
@@ -24,6 +65,10 @@ new GameBase(DemoCrate) { dataBlock = DemoCrateData; nameTag = "crate"; };
 new GameBase(DemoBarrel) { dataBlock = DemoBarrelData; nameTag = "barrel"; };
 LocalClientConnection.setControlObject(DemoCrate);
 echo("demo: server objects" SPC DemoCrate.getId() SPC DemoBarrel.getId());
+
+new StaticShape(DemoStatue) { dataBlock = DemoStatueData; position = "5 0 0"; };
+new StaticShape(DemoLadder) { dataBlock = DemoLadderData; position = "2 3 0"; };
+DemoStatue.mountObject(DemoLadder, 0);
 
 // The interface: the canvas paints a frame every step; the panel at the top of the screen slides up
 // out of view (the mouse is not over it) at 200 pixels a second, until a 10-pixel grip is left.

@@ -100,6 +100,8 @@ TEST_F(ShapeBaseScriptTest, EveryMethodHasItsNameCountsAndUsage) {
       {"ShapeBase", "getSkinName", 2, 2, ""},
       {"ShapeBase", "God", 3, 3, "toggle between replenish mode"},
       {"ShapeBase", "UpdateDynamicSkins", 2, 2, ""},
+      {"ShapeBase", "AddDynamicSkinLayerTexture", 5, 5, "(string skinTag, string texture, string materialName)"},
+      {"ShapeBase", "ResetDynamicSkin", 5, 5, "(string skinTag, string texture, string materialName)"},
       {"ShapeBase", "GetMaxDamage", 2, 2, ""},
   };
   for (const Row& r : rows) {

@@ -202,7 +202,8 @@ TEST_F(GuiCanvasTest, ALockedMouseGoesToItsControlUntilSleep) {
 TEST_F(GuiCanvasTest, GetCursorRestoresTheDefaultUnlessLocked) {
   GuiControl* a = make<GuiControl>("A", content);
   canvas->setContentControl(content);
-  GuiCursor* fake = reinterpret_cast<GuiCursor*>(&focus);
+  GuiCursor* fake = new GuiCursor;
+  ASSERT_TRUE(fake->registerObject("Arrow"));
   GuiCursor* cursor = fake;
   bool show = true;
   canvas->setCursor(fake);

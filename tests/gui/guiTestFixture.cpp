@@ -69,6 +69,7 @@ void GuiTest::SetUp() {
   ConsoleTest::SetUp();
   GuiTestJournal::reset();
   GuiGroupState::reset();
+  GuiEditorState::reset();
   PlatformWindow::reset();
   GFXDevice::resetState();
   GameCameraState::reset();
@@ -79,6 +80,7 @@ void GuiTest::TearDown() {
   ConsoleTest::TearDown();
   GameCameraState::reset();
   GuiGroupState::reset();
+  GuiEditorState::reset();
   GFXDevice::resetState();
   PlatformWindow::reset();
   GuiTestJournal::reset();

@@ -387,6 +387,103 @@ class ShapeBase : public GameBase {
   NetStringHandle mSkinNameHandle;
   U32 mSkinHash = 0;
 
+  // ---- dynamic skin layers (bodies in shapeBaseSkins.cpp) -------------------------------------
+ public:
+  // A material slot named by its material name (the tag), the material to put there and the
+  // textures for a blended clone, in the order added.
+  struct DynamicSkinLayer {
+    std::vector<StringTableEntry> textures;
+    StringTableEntry materialName = nullptr;
+    StringTableEntry skinTag = nullptr;
+  };
+  // Scripts may add at most this many layers; resets and the stream are not limited.
+  static constexpr U32 MaxDynamicSkinLayers = 8;
+  // Counts travel in 10 bits: neither end sends or takes more layers or textures than this.
+  static constexpr U32 MaxDynamicSkinCount = 1023;
+
+  bool addDynamicSkinLayerTexture(const char* skinTag, const char* texture, const char* materialName);
+  bool resetDynamicSkin(const char* skinTag, const char* texture, const char* materialName);
+  void clearDynamicSkinLayers();
+  const std::vector<DynamicSkinLayer>& getDynamicSkinLayers() const { return mDynamicSkinLayers; }
+  // Client: puts the layer's material, or a clone of the template for its texture count, into
+  // the first slot of the instance's material list named like the layer's tag.
+  void applyDynamicSkinLayer(TSShapeInstance* si, const DynamicSkinLayer& layer);
+  // The material clones this object made and still owns (one per slot at most).
+  U32 getDynamicSkinCloneCount() const;
+
+ protected:
+  void packDynamicSkins(BitStream* stream);
+  void unpackDynamicSkins(BitStream* stream);
+
+  // Material clones made for slots: each frees the one it replaces, the rest go with the object.
+  struct DynamicSkinClones {
+    DynamicSkinClones() = default;
+    DynamicSkinClones(const DynamicSkinClones&) = delete;
+    DynamicSkinClones& operator=(const DynamicSkinClones&) = delete;
+    ~DynamicSkinClones();
+    void replace(U32 slot, SimObject* clone);
+    std::vector<std::pair<U32, SimObjectPtr<SimObject>>> slots;
+  };
+  std::vector<DynamicSkinLayer> mDynamicSkinLayers;
+  DynamicSkinClones mDynamicSkinClones;
+  // ---- end of dynamic skin layers -------------------------------------------------------------
+
+  // ---- camera, collision and rendering (shapeBaseRender.cpp, shapeBaseCollision.cpp) ----------
+ public:
+  // Closer than this to its start, the third-person camera hides the shape (fade value 0).
+  static constexpr F32 CameraNearFadeDist = 0.3f;
+  // How long one object's touches raise no second "onCollision", in ms.
+  static constexpr SimTime CollisionTimeoutMs = 250;
+  virtual void getCameraParameters(F32* min, F32* max, Point3F* offset, MatrixF* rot);
+  virtual void getRenderEyeTransform(MatrixF* mat);
+  void getCameraTransform(F32* pos, MatrixF* mat) override;
+
+  void queueCollision(ShapeBase* obj, const VectorF& vec);
+  void notifyCollisions();
+  virtual void onCollision(ShapeBase* obj, const VectorF& vec);
+  virtual void onImpact(const VectorF& vec);
+  virtual void onImpactObject(SceneObject* obj, const VectorF& vec);
+  bool castRay(const Point3F& start, const Point3F& end, RayInfo* info) override;
+  bool buildPolyList(AbstractPolyList* polyList, const Box3F& box, const SphereF& sphere) override;
+  void buildConvex(const Box3F& box, Convex* convex) override;
+  // Inside a water block of the object's own half.
+  bool pointInWater(const Point3F& point);
+  // Per tick, for subclasses that move: drag, buoyancy and the physical zones around the object.
+  void updateContainer();
+  F32 getGravityMod() const { return mGravityMod; }
+  const VectorF& getAppliedForce() const { return mAppliedForce; }
+
+  bool prepRenderImage(SceneState* state, U32 stateKey) override;
+  // Queues the shape (slot -1) or the image of a slot for drawing.
+  virtual void prepShapeRender(SceneState* state, S32 imageSlot);
+  void renderObject(SceneState* state, RenderInst* ri) override;
+
+  // One queued touch; records come from a process-wide pool and go back to its free list.
+  struct CollisionTimeout {
+    CollisionTimeout* next = nullptr;
+    ShapeBase* object = nullptr;
+    SimObjectId objectId = 0;
+    SimTime expireTime = 0;
+    VectorF vector;
+  };
+  struct CollisionTimeoutList {
+    CollisionTimeout* head = nullptr;
+    CollisionTimeoutList() = default;
+    CollisionTimeoutList(const CollisionTimeoutList&) = delete;
+    CollisionTimeoutList& operator=(const CollisionTimeoutList&) = delete;
+    ~CollisionTimeoutList();   // returns the records to the free list
+  };
+  const CollisionTimeout* getCollisionTimeouts() const { return mTimeoutList.head; }
+
+ protected:
+  CollisionTimeoutList mTimeoutList;
+  F32 mBuoyancy = 0.0f;
+  F32 mGravityMod = 1.0f;
+  VectorF mAppliedForce{0.0f, 0.0f, 0.0f};
+  S32 mLiquidType = 0;
+  F32 mLiquidHeight = 0.0f;
+  // ---- end of camera, collision and rendering -------------------------------------------------
+
  private:
   // Writes and reads the mount block at the end of an update.
   U32 packMount(NetConnection* conn, U32 mask, BitStream* stream);

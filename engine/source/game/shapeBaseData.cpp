@@ -5,6 +5,7 @@
 #include "game/fx/debris.h"
 #include "game/fx/explosion.h"
 #include "game/shapeBase.h"
+#include "game/shapeCRC.h"
 #include "ts/tsShape.h"
 #include "ts/tsShapeInstance.h"
 
@@ -302,17 +303,8 @@ bool ShapeBaseData::preload(bool server, char errorBuffer[256]) {
     }
     shapeError |= !preloadShapeMaterials(shape, server);
 
-    if (computeCRC) {
-      Con::printf("Validation required for shape: %s", shapeName);
-      if (!server) {
-        if (shape.getCRC() != mCRC) {
-          dSprintf(errorBuffer, 256, "Shape \"%s\" does not match version on server.", shapeName);
-          return false;
-        }
-      } else {
-        mCRC = shape.getCRC();
-      }
-    }
+    if (computeCRC && !validateShapeCRC(shape, shapeName, server, mCRC, errorBuffer))
+      return false;
 
     resetShapeTables();
     TSShape* s = shape.getPointer();

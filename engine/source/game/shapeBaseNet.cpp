@@ -43,8 +43,11 @@ U32 ShapeBase::packUpdate(NetConnection* conn, U32 mask, BitStream* stream) {
         mask &= ~(ThreadMaskN << i);
     // No image records yet: every image bit carries nothing.
     mask &= ~ImageMask;
-    // Dynamic skin layers share sound slot 1's bit; an object without layers has none to send.
-    mask &= ~DynamicSkinMask;
+    // Dynamic skin layers share sound slot 1's bit: it goes out exactly when there are layers.
+    if (mDynamicSkinLayers.empty())
+      mask &= ~DynamicSkinMask;
+    else
+      mask |= DynamicSkinMask;
   }
 
   if (!stream->writeFlag(mask & AllShapeBaseMask))
@@ -107,7 +110,7 @@ U32 ShapeBase::packUpdate(NetConnection* conn, U32 mask, BitStream* stream) {
       stream->write(mInvincibleSpeed);
     }
     if (stream->writeFlag(mask & DynamicSkinMask))
-      stream->writeInt(0, 10);   // no dynamic skin layers yet
+      packDynamicSkins(stream);
     if (stream->writeFlag(mask & SkinMask))
       writeNetStringHandle(stream, mSkinNameHandle);
   }
@@ -241,17 +244,8 @@ void ShapeBase::unpackUpdate(NetConnection* conn, BitStream* stream) {
       stream->read(&speed);
       setInvincibleMode(time, speed);
     }
-    if (stream->readFlag()) {
-      // Layers are read to keep the stream in step; this object keeps none yet.
-      const S32 layers = stream->readInt(10);
-      for (S32 l = 0; l < layers; l++) {
-        stream->readSTString(true);
-        stream->readSTString(true);
-        const S32 textures = stream->readInt(10);
-        for (S32 t = 0; t < textures; t++)
-          stream->readSTString(true);
-      }
-    }
+    if (stream->readFlag())
+      unpackDynamicSkins(stream);
     if (stream->readFlag()) {
       NetStringHandle skin = readNetString(conn, stream);
       if (skin != mSkinNameHandle) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gfx/gfxEnums.h"
+#include "math/mColor.h"
 
 class GBitmap {
  public:
@@ -23,6 +24,13 @@ class GBitmap {
   U8* getWritableBits() { return mBits.data(); }
   // The bytes of pixel (x, y); nullptr outside the bitmap.
   U8* getAddress(U32 x, U32 y);
+  const U8* getAddress(U32 x, U32 y) const;
+
+  // Pixel (x, y) as a colour: 8-bit RGB(A/X) and one-channel formats (A8 gives black with that
+  // alpha, L8 grey). False, leaving `out` alone, outside the bitmap or for any other format.
+  bool getColor(U32 x, U32 y, ColorI& out) const;
+  // The same formats the other way; false where getColor would be.
+  bool setColor(U32 x, U32 y, const ColorI& c);
 
  private:
   U32 mWidth = 0;

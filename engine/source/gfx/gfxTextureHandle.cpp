@@ -39,9 +39,15 @@ bool GFXTexHandle::set(U32 width, U32 height, GFXFormat format, GFXTextureProfil
 
 // ---- image files -----------------------------------------------------------------------------
 //
-// Only the size of an image matters here, so only headers are read: PNG, BMP and JPEG as they
-// come, plus a text stand-in of our own for test and demo data: a file starting "IMG <width>
-// <height>".
+// For PNG, BMP and JPEG only the header is read, for the size: nothing here draws their pixels.
+// Our own text stand-in for test and demo data also carries pixels where the interface needs them
+// (bitmap arrays):
+//
+//   IMG <width> <height>
+//   RRGGBBAA RRGGBBAA ...      <- width * height hex pixels, top row first, any whitespace
+//
+// With no pixels after the size the texture has a size only; a pixel list that is short, too
+// long or not hex spoils the file.
 
 namespace {
 
@@ -90,6 +96,53 @@ bool readImageSize(const std::vector<U8>& b, U32* w, U32* h) {
   return false;
 }
 
+S32 hexDigit(U8 c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool isSpace(U8 c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The pixels of an "IMG" file of size w x h. *bmp stays null when the file has none; false when
+// what follows the size is not a full list of w * h pixels.
+bool readImagePixels(const std::vector<U8>& b, U32 w, U32 h, std::unique_ptr<GBitmap>* bmp) {
+  if (b.size() < 4 || std::memcmp(b.data(), "IMG ", 4) != 0) return true;
+  size_t i = 4;
+  // Past the two size words.
+  for (int word = 0; word < 2; ++word) {
+    while (i < b.size() && isSpace(b[i])) ++i;
+    while (i < b.size() && !isSpace(b[i])) ++i;
+  }
+  auto skipSpace = [&] {
+    while (i < b.size() && isSpace(b[i])) ++i;
+  };
+  skipSpace();
+  if (i == b.size()) return true;
+  // Checked before allocating: a huge size in a short file is a bad file, not a huge bitmap.
+  const U64 count = U64(w) * h;
+  if (count > (b.size() - i + 1) / 9 + 1) return false;
+  auto out = std::make_unique<GBitmap>(w, h, false, GFXFormatR8G8B8A8);
+  U8* dst = out->getWritableBits();
+  for (U64 p = 0; p < count; ++p) {
+    skipSpace();
+    if (i + 8 > b.size()) return false;
+    for (int c = 0; c < 4; ++c) {
+      const S32 hi = hexDigit(b[i + 2 * c]);
+      const S32 lo = hexDigit(b[i + 2 * c + 1]);
+      if (hi < 0 || lo < 0) return false;
+      *dst++ = U8(hi * 16 + lo);
+    }
+    i += 8;
+    if (i < b.size() && !isSpace(b[i])) return false;
+  }
+  skipSpace();
+  if (i != b.size()) return false;
+  *bmp = std::move(out);
+  return true;
+}
+
 bool hasExtension(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   const size_t dot = path.find_last_of('.');
@@ -127,12 +180,14 @@ GFXTextureObject* GFXDevice::createTextureFromFile(const char* file, GFXTextureP
 
   std::vector<U8> bytes;
   U32 w = 0, h = 0;
+  std::unique_ptr<GBitmap> pixels;
   if (!ResourceManager->readFile(found.c_str(), &bytes) || !readImageSize(bytes, &w, &h) || w == 0 ||
-      h == 0) {
+      h == 0 || !readImagePixels(bytes, w, h, &pixels)) {
     Con::errorf("GFXDevice::createTextureFromFile: cannot read texture '%s'", file);
     return nullptr;
   }
-  GFXTextureObject* tex = createTexture(w, h, GFXFormatR8G8B8A8, profile, 1);
+  GFXTextureObject* tex = pixels ? createTexture(pixels.release(), profile, true)
+                                 : createTexture(w, h, GFXFormatR8G8B8A8, profile, 1);
   if (!tex) return nullptr;
   tex->mPath = found;
   gfxState().fileTextures[key] = tex;

@@ -29,7 +29,8 @@ class GFXTextureObject : public GFXResource {
   bool isCubemap() const { return mCubemap; }
   // The file it was loaded from ("" for blank and bitmap textures).
   const char* getPath() const { return mPath.c_str(); }
-  // The bitmap handed over at creation (nullptr when none was, or it was not handed over).
+  // The bitmap handed over at creation, or the pixels of a file that carries them (nullptr when
+  // there are none).
   GBitmap* getBitmap() const { return mBitmap.get(); }
 
   // The Direct3D 9 face of this texture, made on first use.

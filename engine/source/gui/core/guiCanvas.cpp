@@ -249,6 +249,14 @@ void GuiCanvas::renderFrame(bool preRenderOnly) {
     return;
 
   resetUpdateRegions();
+  if (mCurrentCursor) {
+    const RectI area = mCurrentCursor->getArea(mCursorPt);
+    if (mLastCursorArea.isValidRect())
+      addUpdateRegion(mLastCursorArea.point, mLastCursorArea.extent);
+    if (area.isValidRect())
+      addUpdateRegion(area.point, area.extent);
+    mLastCursorArea = area;
+  }
   device->beginScene();
   preRenderEffects(getPosition(), updateRect);
   device->clear(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 0), 1.0f, 0);
@@ -271,6 +279,8 @@ void GuiCanvas::renderFrame(bool preRenderOnly) {
   renderCanvasTooltip();
   device->setClipRect(contentRect);
   device->getDrawUtil()->clearBitmapModulation();
+  if (mCurrentCursor)
+    mCurrentCursor->render(mCursorPt);
   postRenderEffects(getPosition(), updateRect);
   device->endScene();
 }

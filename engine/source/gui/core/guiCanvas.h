@@ -33,8 +33,10 @@ public:
   void mouseUnlock(GuiControl* lockingControl);
   GuiControl* getMouseLockedControl() const { return mMouseCapturedControl; }
   GuiControl* getMouseControl() const { return mMouseControl; }
+  // The frame draws the current cursor's bitmap with its hot spot at the cursor point.
   void setCursor(GuiCursor* cursor) { mCurrentCursor = cursor; }
   GuiCursor* getCurrentCursor() const { return mCurrentCursor; }
+  void setDefaultCursor(GuiCursor* cursor) { mDefaultCursor = cursor; }
   void restoreDefaultCursor() { mCurrentCursor = mDefaultCursor; }
   const Point2I& getCursorPos() const { return mCursorPt; }
   void setCursorPos(const Point2I& pt) { mCursorPt = pt; }
@@ -84,9 +86,11 @@ private:
   std::vector<RectI> mUpdateRegions;
   SimObjectPtr<GuiControl> mMouseCapturedControl;
   SimObjectPtr<GuiControl> mMouseControl;
-  GuiCursor* mDefaultCursor = nullptr;
-  GuiCursor* mCurrentCursor = nullptr;
+  SimObjectPtr<GuiCursor> mDefaultCursor;
+  SimObjectPtr<GuiCursor> mCurrentCursor;
   Point2I mCursorPt;
+  // Where the cursor was drawn last frame: its old area needs redrawing too.
+  RectI mLastCursorArea;
   Point2I mLastWindowExtent;
   // Hover record of the tooltip path.
   SimObjectPtr<GuiControl> mHoverControl;

@@ -196,6 +196,7 @@ void GuiControl::onRemove() {
 void GuiControl::inspectPreApply() {
   // The canvas never sleeps: it owns the window.
   if (mAwake && !dynamic_cast<GuiCanvas*>(this)) {
+    GuiEditorState::notifyInspect(this, GuiEditorState::PreApply);
     onSleep();
     mAwake = true;
     mInspectSleeping = true;
@@ -208,6 +209,7 @@ void GuiControl::inspectPostApply() {
     mAwake = false;
     onWake();
     mIsContainer = container;
+    GuiEditorState::notifyInspect(this, GuiEditorState::PostApply);
   }
   mInspectSleeping = false;
 }
@@ -218,6 +220,13 @@ void GuiControl::write(std::string& out, U32 tabStop, U32 flags) {
     canSave = canSave && c->mCanSave;
   if (!canSave)
     return;
+  if ((flags & GuiWriteSelectedOnly) && !GuiEditorState::isSelected(this)) {
+    // Not picked itself, but a picked descendant still goes out, at this level.
+    for (SimObject* obj : *this)
+      if (GuiControl* child = dynamic_cast<GuiControl*>(obj))
+        child->write(out, tabStop, flags);
+    return;
+  }
   const std::string indent(size_t(tabStop) * 3, ' ');
   const char* groupName = mAddGroup ? mAddGroup->getInternalName() : nullptr;
   // Built piece by piece: names have no length limit.

@@ -4,6 +4,8 @@
 
 #include "console/sim/sim.h"
 #include "gfx/gFont.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
 
 namespace {
 struct NamedKey {
@@ -132,8 +134,55 @@ GFont* GuiControlProfile::loadFont() {
 }
 
 void GuiControlProfile::decRefCount() {
-  if (mRefCount > 0 && --mRefCount == 0)
+  if (mRefCount > 0 && --mRefCount == 0) {
     mTextureObject.free();
+    // The next first user may load a different bitmap.
+    mBitmapArrayRects.clear();
+  }
+}
+
+S32 GuiControlProfile::constructBitmapArray() {
+  if (!mBitmapArrayRects.empty())
+    return S32(mBitmapArrayRects.size());
+  const GBitmap* bmp = mTextureObject ? mTextureObject->getBitmap() : nullptr;
+  ColorI sep;
+  if (!bmp || !bmp->getColor(0, 0, sep)) {
+    Con::errorf("GuiControlProfile::constructBitmapArray: no bitmap pixels for profile '%s'",
+                getName() ? getName() : "");
+    return 0;
+  }
+  const U32 w = bmp->getWidth();
+  const U32 h = bmp->getHeight();
+  auto isSep = [&](U32 x, U32 y) {
+    ColorI c;
+    return bmp->getColor(x, y, c) && c == sep;
+  };
+  U32 y = 0;
+  while (y < h) {
+    if (isSep(0, y)) {
+      ++y;
+      continue;
+    }
+    // A band starts here: cut its row into runs.
+    U32 x = 0;
+    while (x < w) {
+      if (isSep(x, y)) {
+        ++x;
+        continue;
+      }
+      const U32 startX = x;
+      while (x < w && !isSep(x, y))
+        ++x;
+      U32 endY = y;
+      while (endY < h && !isSep(startX, endY))
+        ++endY;
+      mBitmapArrayRects.push_back(RectI(S32(startX), S32(y), S32(x - startX), S32(endY - y)));
+    }
+    // The band ends at the next separator row on the left edge.
+    while (y < h && !isSep(0, y))
+      ++y;
+  }
+  return S32(mBitmapArrayRects.size());
 }
 
 // ---- TypeGuiProfile ---------------------------------------------------------------------------------
@@ -156,3 +205,60 @@ GuiProfileType sGuiProfileType;
 }  // namespace
 
 S32 TypeGuiProfile = sGuiProfileType.getTypeID();
+
+// ---- GuiCursor ----------------------------------------------------------------------------------
+
+IMPLEMENT_CONOBJECT(GuiCursor);
+
+GuiCursor::GuiCursor() : mBitmapName(EmptyString) {}
+
+void GuiCursor::initPersistFields() {
+  Parent::initPersistFields();
+  addField("hotSpot", TypePoint2I, Offset(mHotSpot, GuiCursor));
+  addField("bitmapName", TypeFilename, Offset(mBitmapName, GuiCursor));
+}
+
+bool GuiCursor::onAdd() {
+  if (!Parent::onAdd())
+    return false;
+  setBitmap(mBitmapName);
+  return true;
+}
+
+void GuiCursor::setBitmap(const char* name) {
+  mBitmapName = StringTable->insert(name ? name : "", true);
+  mTextureObject.free();
+  if (mBitmapName[0])
+    mTextureObject.set(mBitmapName, &GFXDefaultGUIProfile);
+}
+
+void GuiCursor::render(const Point2I& pos) {
+  if (mTextureObject)
+    GFX->getDrawUtil()->drawBitmap(mTextureObject, pos - mHotSpot);
+}
+
+// ---- GuiEditorState -----------------------------------------------------------------------------
+
+GuiEditorState& GuiEditorState::get() {
+  static GuiEditorState state;
+  return state;
+}
+
+void GuiEditorState::reset() { get() = GuiEditorState(); }
+
+void GuiEditorState::setSelected(SimObject* obj, bool selected) {
+  if (!obj)
+    return;
+  if (selected)
+    get().selected.insert(obj->getId());
+  else
+    get().selected.erase(obj->getId());
+}
+
+bool GuiEditorState::isSelected(const SimObject* obj) { return obj && get().selected.count(obj->getId()) != 0; }
+
+void GuiEditorState::notifyInspect(SimObject* obj, InspectStep step) {
+  GuiEditorState& st = get();
+  if (st.open && st.onInspect)
+    st.onInspect(obj, step);
+}

@@ -2,6 +2,10 @@
 // What every control draws and reads with: rectangles, input events, and the profile that gives a
 // control its look (colours, font, bitmap) and its focus and hit-test behaviour.
 
+#include <functional>
+#include <set>
+#include <vector>
+
 #include "console/consoleTypes.h"
 #include "console/sim/simObject.h"
 #include "gfx/gfxRect.h"
@@ -95,6 +99,14 @@ public:
   // The "bitmap" texture while the profile is referenced (none when it names none or fails).
   GFXTextureObject* getBitmap() const { return mTextureObject; }
 
+  // Cuts the bitmap into the pieces a control draws with (button states, frame corners, ...):
+  // the top-left pixel is the separator colour; each band of rows between separator rows at the
+  // left edge holds, left to right, one piece per run of non-separator pixels, as tall as its
+  // left column runs down. Returns the number of pieces; kept until the bitmap is released.
+  // Needs the bitmap's pixels: without them it prints an error and gives 0.
+  S32 constructBitmapArray();
+  std::vector<RectI> mBitmapArrayRects;
+
   bool mTabable = false;
   bool mCanKeyFocus = false;
   bool mModal = true;
@@ -128,3 +140,57 @@ private:
 // Console type of a profile reference: set by name or id (anything else gives none), shown as the
 // profile's name.
 extern S32 TypeGuiProfile;
+
+// A mouse cursor: a bitmap drawn with its hot spot at the mouse point.
+class GuiCursor : public SimObject {
+  typedef SimObject Parent;
+
+public:
+  GuiCursor();
+  DECLARE_CONOBJECT(GuiCursor);
+  static void initPersistFields();
+  bool onAdd() override;
+
+  void setBitmap(const char* name);
+  GFXTextureObject* getBitmap() const { return mTextureObject; }
+  const Point2I& getHotSpot() const { return mHotSpot; }
+  // The bitmap's size; 0 0 without one.
+  Point2I getExtent() const { return mTextureObject.getSize(); }
+  // The screen area the cursor covers when the mouse is at pos.
+  RectI getArea(const Point2I& pos) const { return RectI(pos - mHotSpot, getExtent()); }
+  // Draws the bitmap with the hot spot at pos; nothing without a bitmap.
+  void render(const Point2I& pos);
+
+  Point2I mHotSpot;
+  StringTableEntry mBitmapName;
+
+private:
+  GFXTexHandle mTextureObject;
+};
+
+// Flags of GuiControl::write.
+enum GuiWriteFlags : U32 {
+  // Only the selected controls; an unselected one stands aside for its selected descendants,
+  // which go out at its level.
+  GuiWriteSelectedOnly = BIT(0),
+};
+
+// What the GUI editor shares with the controls it edits: whether it is open, which objects are
+// selected in it, and whom to tell when the inspector is about to change a control and has
+// changed it.
+struct GuiEditorState {
+  enum InspectStep { PreApply = 0, PostApply };
+
+  bool open = false;
+  std::set<SimObjectId> selected;
+  // Called with each inspected control while the editor is open.
+  std::function<void(SimObject*, InspectStep)> onInspect;
+
+  static GuiEditorState& get();
+  static void reset();
+
+  static void setSelected(SimObject* obj, bool selected);
+  static bool isSelected(const SimObject* obj);
+  // Tells the editor, when it is open.
+  static void notifyInspect(SimObject* obj, InspectStep step);
+};
