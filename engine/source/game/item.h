@@ -65,7 +65,7 @@ class Item : public ShapeBase {
   // A move wakes the item; on the server it is sent to the ghosts.
   void setTransform(const MatrixF& mat) override;
   Point3F getVelocity() const override { return mVelocity; }
-  void setVelocity(const VectorF& vel);
+  void setVelocity(const VectorF& vel) override;
   void applyImpulse(const Point3F& pos, const VectorF& vec) override;
 
   bool isStatic() const { return mStatic; }

@@ -484,6 +484,17 @@ class ShapeBase : public GameBase {
   F32 mLiquidHeight = 0.0f;
   // ---- end of camera, collision and rendering -------------------------------------------------
 
+  // ---- script leftovers (shapeBaseExtras.cpp) --------------------------------------------------
+ public:
+  // A plain shape keeps no velocity; moving subclasses store it.
+  virtual void setVelocity(const VectorF& /*vel*/) {}
+  // Where an AI stands to repair this shape: mount node 31 placed in the world, or the origin when
+  // the datablock has no AI repair node.
+  Point3F getAIRepairPoint() const;
+  // Viewing through this shape: it and its mount, then what the scene around its eye holds.
+  void onCameraScopeQuery(NetConnection* conn, CameraScopeQuery* query) override;
+  // ---- end of script leftovers ------------------------------------------------------------------
+
  private:
   // Writes and reads the mount block at the end of an update.
   U32 packMount(NetConnection* conn, U32 mask, BitStream* stream);
