@@ -9,7 +9,7 @@
 #include "collision/extrudedPolyList.h"
 #include "console/sim/simObject.h"
 #include "fixtures/consoleTestFixture.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "sceneGraph/container.h"
 #include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneObject.h"

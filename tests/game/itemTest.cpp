@@ -11,7 +11,7 @@
 #include "core/bitStream.h"
 #include "core/stringTable.h"
 #include "game/item.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "game/shapeBaseFixture.h"
 #include "game/staticShape.h"
 #include "math/mMathFn.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "game/shapeBaseFixture.h"
 #include "game/tsStatic.h"
 #include "sceneGraph/container.h"

@@ -12,7 +12,7 @@
 #include "core/resManager.h"
 #include "game/gameTestObjects.h"
 #include "game/missionArea.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "game/physicalZone.h"
 #include "game/tsStatic.h"
 #include "game/waterBlock.h"

@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "core/resManager.h"
 #include "game/gameTestObjects.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "game/shadowProjector.h"
 #include "game/tsStatic.h"
 #include "sceneGraph/container.h"

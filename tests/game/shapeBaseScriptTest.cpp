@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "core/stringTable.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "game/shapeBaseFixture.h"
 #include "ts/tsShapeBuilder.h"
 #include "ts/tsShapeInstance.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "game/shapeBaseFixture.h"
 #include "game/staticShape.h"
 #include "core/bitStream.h"

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "core/resManager.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "ts/md2Import.h"
 #include "ts/tsShapeLoader.h"
 

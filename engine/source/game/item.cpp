@@ -3,7 +3,7 @@
 #include "console/consoleTypes.h"
 #include "core/bitStream.h"
 #include "core/stringTable.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "math/mMathFn.h"
 #include "sceneGraph/container.h"
 

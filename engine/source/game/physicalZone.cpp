@@ -5,7 +5,7 @@
 #include "collision/boxConvex.h"
 #include "collision/earlyOutPolyList.h"
 #include "core/bitStream.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 
 IMPLEMENT_CONOBJECT(PhysicalZone);
 

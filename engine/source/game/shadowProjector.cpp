@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "game/tsStatic.h"
 #include "sceneGraph/container.h"
 #include "sceneGraph/sceneObject.h"

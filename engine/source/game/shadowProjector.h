@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "collision/clippedPolyList.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "math/mBox.h"
 #include "sceneGraph/sphereF.h"
 

@@ -8,7 +8,7 @@
 #include "game/fx/explosion.h"
 #include "game/gameConnection.h"
 #include "game/move.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "game/waterBlock.h"
 #include "gfx/gfxDevice.h"
 #include "math/mMathFn.h"

@@ -10,7 +10,7 @@
 #include "collision/convex.h"
 #include "console/console.h"
 #include "console/sim/sim.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "game/physicalZone.h"
 #include "game/shapeBase.h"
 #include "game/waterBlock.h"

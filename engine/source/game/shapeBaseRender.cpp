@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "game/gameConnection.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "game/shapeBase.h"
 #include "gfx/gfxDevice.h"
 #include "platform/profiler.h"

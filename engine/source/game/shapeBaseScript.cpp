@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "core/stringFunctions.h"
 #include "game/gameConnection.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "game/shapeBase.h"
 #include "math/mQuat.h"
 #include "sceneGraph/container.h"

@@ -1,7 +1,7 @@
 #include "game/staticShape.h"
 
 #include "core/bitStream.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(StaticShapeData);
 IMPLEMENT_CONSOLETYPE(StaticShapeData);

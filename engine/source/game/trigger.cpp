@@ -6,7 +6,7 @@
 #include "collision/earlyOutPolyList.h"
 #include "console/sim/simSet.h"
 #include "core/bitStream.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(TriggerData);
 IMPLEMENT_CONSOLETYPE(TriggerData);

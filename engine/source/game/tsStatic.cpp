@@ -6,7 +6,7 @@
 #include "core/bitStream.h"
 #include "core/resManager.h"
 #include "core/stringFunctions.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 #include "ts/tsShape.h"
 #include "ts/tsShapeInstance.h"
 

@@ -1,7 +1,7 @@
 #include "game/waterBlock.h"
 
 #include "core/bitStream.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 
 IMPLEMENT_CONOBJECT(WaterBlock);
 

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "math/mMatrix.h"
+#include "sceneGraph/objectTypes.h"
 #include "sceneGraph/sceneObject.h"
 
 Container gServerContainer;
 Container gClientContainer;
 
 namespace {
-// WaterObjectType: the type bits are the game's (game/objectTypes.h sits above this library).
-constexpr U32 WaterTypeBit = BIT(4);
 
 bool bySequence(const SceneObject* a, const SceneObject* b) {
   return a->getContainerSequence() < b->getContainerSequence();
@@ -69,7 +68,7 @@ bool Container::addObject(SceneObject* obj) {
   obj->mContainerSequence = mNextSequence++;
   obj->mContainerQueryKey = 0;
   mObjects.push_back(obj);
-  if (obj->getTypeMask() & WaterTypeBit)
+  if (obj->getTypeMask() & WaterObjectType)
     mWaterList.push_back(obj);
   insertIntoBins(obj);
   return true;

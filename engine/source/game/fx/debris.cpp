@@ -2,7 +2,7 @@
 
 #include "core/bitStream.h"
 #include "game/fx/effectRecord.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(DebrisData);
 IMPLEMENT_CONSOLETYPE(DebrisData);

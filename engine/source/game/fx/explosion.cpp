@@ -4,7 +4,7 @@
 #include "game/fx/cameraFXMgr.h"
 #include "game/fx/effectRecord.h"
 #include "game/gameConnection.h"
-#include "game/objectTypes.h"
+#include "sceneGraph/objectTypes.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(ExplosionData);
 IMPLEMENT_CONSOLETYPE(ExplosionData);
