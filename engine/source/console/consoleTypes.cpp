@@ -87,10 +87,7 @@ class TupleType : public ConsoleBaseType {
 public:
   TupleType(S32 id, const char* name) : ConsoleBaseType(id, sizeof(Store), name) {}
   void setData(void* dptr, S32 argc, const char** argv, const EnumTable*) const override {
-    Store& s = *static_cast<Store*>(dptr);
-    const std::vector<std::string> words = valueWords(argc, argv);
-    size_t i = 0;
-    (readComponent(wordAt(words, i++), s.*Members), ...);
+    readComponents(dptr, argc, argv);
   }
   const char* getData(void* dptr, const EnumTable*) const override {
     const Store& s = *static_cast<const Store*>(dptr);
@@ -105,6 +102,16 @@ public:
     (one(s.*Members), ...);
     return toReturnBuffer(out);
   }
+
+protected:
+  // Reads the components in order (missing ones as 0); returns how many words the text had.
+  size_t readComponents(void* dptr, S32 argc, const char** argv) const {
+    Store& s = *static_cast<Store*>(dptr);
+    const std::vector<std::string> words = valueWords(argc, argv);
+    size_t i = 0;
+    (readComponent(wordAt(words, i++), s.*Members), ...);
+    return words.size();
+  }
 };
 
 // Colours: "r g b" without an alpha is opaque, the way scripts write colours.
@@ -114,9 +121,8 @@ class ColorType : public TupleType<Store, Members...> {
 
 public:
   using Base::Base;
-  void setData(void* dptr, S32 argc, const char** argv, const EnumTable* tbl) const override {
-    Base::setData(dptr, argc, argv, tbl);
-    if (valueWords(argc, argv).size() == 3)
+  void setData(void* dptr, S32 argc, const char** argv, const EnumTable*) const override {
+    if (this->readComponents(dptr, argc, argv) == 3)
       static_cast<Store*>(dptr)->alpha = Store().alpha;
   }
 };
