@@ -58,6 +58,43 @@ function DemoStatueData::onRemove(%db, %obj)
 {
 }
 
+// The statue carries a lantern in image slot 0: it lights up, waits ready, and flashes once each
+// time its trigger is pulled.
+datablock ShapeBaseImageData(DemoLanternImage)
+{
+   shapeFile = "~/shapes/lantern.dts";
+   mountPoint = 0;
+   mass = 2;
+   lightType = "ConstantLight";
+   stateName[0] = "Activate";
+   stateTimeoutValue[0] = 0.1;
+   stateTransitionOnTimeout[0] = "Ready";
+   stateName[1] = "Ready";
+   stateTransitionOnTriggerDown[1] = "Flash";
+   stateName[2] = "Flash";
+   stateFire[2] = true;
+   stateTimeoutValue[2] = 0.2;
+   stateAllowImageChange[2] = false;
+   stateScript[2] = "onFlash";
+   stateTransitionOnTimeout[2] = "Ready";
+};
+
+function DemoLanternImage::onMount(%db, %obj, %slot)
+{
+   echo("demo:" SPC %obj.getName() SPC "holds" SPC %db.getName() SPC "in slot" SPC %slot);
+}
+
+function DemoLanternImage::onUnmount(%db, %obj, %slot)
+{
+   echo("demo:" SPC %obj.getName() SPC "puts down the image in slot" SPC %slot);
+}
+
+function DemoLanternImage::onFlash(%db, %obj, %slot)
+{
+   echo("demo: the lantern flashes; it is" SPC %obj.getImageState(%slot) SPC "and the trigger is let go");
+   %obj.setImageTrigger(%slot, false);
+}
+
 $demo::server = startLocalGame();
 echo("demo: local game on connection" SPC $demo::server);
 
@@ -69,6 +106,13 @@ echo("demo: server objects" SPC DemoCrate.getId() SPC DemoBarrel.getId());
 new StaticShape(DemoStatue) { dataBlock = DemoStatueData; position = "5 0 0"; };
 new StaticShape(DemoLadder) { dataBlock = DemoLadderData; position = "2 3 0"; };
 DemoStatue.mountObject(DemoLadder, 0);
+DemoStatue.mountImage(DemoLanternImage, 0);
+
+function demoLantern()
+{
+   echo("demo: the lantern is" SPC DemoStatue.getImageState(0) SPC "at" SPC DemoStatue.getMuzzlePoint(0));
+   DemoStatue.setImageTrigger(0, true);
+}
 
 // The interface: the canvas paints a frame every step; the panel at the top of the screen slides up
 // out of view (the mouse is not over it) at 200 pixels a second, until a 10-pixel grip is left.
@@ -115,6 +159,12 @@ function demoSwap()
    echo("demo: the server crate now uses" SPC DemoCrate.dataBlock);
 }
 
+function demoLanternAgain()
+{
+   echo("demo: the lantern is" SPC DemoStatue.getImageState(0) SPC "again");
+   DemoStatue.unmountImage(0);
+}
+
 function demoEnd()
 {
    demoPanel("at the end");
@@ -128,4 +178,6 @@ schedule(64, 0, "demoReport", "after two ticks");
 schedule(96, 0, "demoSwap");
 schedule(160, 0, "demoReport", "after the swap");
 schedule(256, 0, "demoPanel", "after a quarter second");
+schedule(320, 0, "demoLantern");
+schedule(600, 0, "demoLanternAgain");
 schedule(640, 0, "demoEnd");

@@ -5,12 +5,18 @@
 #include "core/stream.h"
 #include "sfx/sfxSystem.h"
 #include "ts/tsShapeBuilder.h"
+#include "ts/tsShapeInstance.h"
 
 IMPLEMENT_CONOBJECT(ShapeBaseProbe);
 
 U32 ShapeBaseProbe::packUpdate(NetConnection* conn, U32 mask, BitStream* stream) {
   packedMasks.push_back(mask);
   return Parent::packUpdate(conn, mask, stream);
+}
+
+void ShapeBaseProbe::prepShapeRender(SceneState* state, S32 imageSlot) {
+  preparedDraws.push_back({imageSlot, tsGlobals().screenError});
+  Parent::prepShapeRender(state, imageSlot);
 }
 
 namespace {
@@ -62,6 +68,7 @@ std::map<std::string, ShapeBaseTest::ShapeMaker>& ShapeBaseTest::shapes() {
 void ShapeBaseTest::SetUp() {
   LoopbackTest::SetUp();
   ShapeBase::resetGlobals();
+  resetTSGlobals();
   SFXSystem::reset();
   shapes().clear();
   ResourceManager->reset();

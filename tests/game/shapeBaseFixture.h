@@ -27,6 +27,14 @@ class ShapeBaseProbe : public ShapeBase {
     addToScene();
   }
   std::vector<U32> packedMasks;
+
+  // Each draw queued, with the detail error in force while it was prepared.
+  struct PreparedDraw {
+    S32 imageSlot;
+    F32 screenError;
+  };
+  void prepShapeRender(SceneState* state, S32 imageSlot) override;
+  std::vector<PreparedDraw> preparedDraws;
 };
 
 class ShapeBaseTest : public LoopbackTest {

@@ -1,6 +1,6 @@
 // The shape as a camera (the third-person arm stopping at static geometry and the near fade) and
-// its render submission: once per state and key, the fog and control-object rules, the shadow,
-// the fade value on the draw and the debug box.
+// its render submission: once per state and key, the fog and control-object rules, the mounted
+// images and their detail, the shadow, the fade value on the draw and the debug box.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "game/shapeBaseImageData.h"
 #include "game/shapeBaseFixture.h"
 #include "sceneGraph/renderInst.h"
 #include "sceneGraph/sceneGraph.h"
@@ -223,6 +224,63 @@ TEST_F(ShapeBaseRenderTest, DebugRenderAddsTheBoxThatRenderObjectDraws) {
     boxDrawn |= r.type == RenderInst::Object && r.objectId == ghost->getId();
   EXPECT_TRUE(boxDrawn);
   gClientSceneGraph->setDebugRender(false);
+}
+
+TEST_F(ShapeBaseRenderTest, MountedImagesComeFirstAtFinestDetailForThePlayer) {
+  addBoxShape("gun", Box3F(-0.1f, 0, -0.1f, 0.1f, 1, 0.1f));
+  Con::evaluate("datablock ShapeBaseImageData(GunImage) { shapeFile = \"shapes/gun.sbt\"; };");
+  ShapeBaseImageData* gun = nullptr;
+  ASSERT_TRUE(Sim::findObject("GunImage", gun));
+  ghost->setDataBlock(shadowData);
+  obj->mountImage(gun, 2, true, NetStringHandle());
+  server->sendPacket();
+  ASSERT_NE(ghost->getImageSlot(2)->shapeInstance, nullptr);
+  const F32 defaultError = tsGlobals().screenError;
+
+  struct Case {
+    bool control;
+    bool cloaked;
+    F32 fade;
+    std::vector<U32> types;
+    F32 imageError;   // in force while the image was prepared
+  };
+  const std::vector<U32> withImage{RenderInst::Mesh, RenderInst::Shadow, RenderInst::Mesh};
+  const std::vector<U32> withoutImage{RenderInst::Shadow, RenderInst::Mesh};
+  const Case cases[] = {
+      {false, false, 1.0f, withImage, defaultError},
+      {true, false, 1.0f, withImage, 0.001f},
+      {false, true, 1.0f, withoutImage, 0},    // a cloak hides the images at once
+      {false, false, 0.5f, withoutImage, 0},   // so does any fade
+  };
+  U32 key = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(key);
+    server->setControlObject(c.control ? obj : nullptr);
+    server->sendPacket();
+    // A second takes the cloak level all the way; then a fade out runs to the case's value.
+    ghost->setCloakedState(c.cloaked);
+    ghost->advanceTime(1.0f);
+    ASSERT_EQ(ghost->getCloakLevel(), c.cloaked ? 1.0f : 0.0f);
+    ghost->startFade(c.fade < 1.0f ? 1.0f : 0.0f, 0.0f, c.fade < 1.0f);
+    ghost->advanceTime(1.0f - c.fade);
+    ASSERT_FLOAT_EQ(ghost->getFadeVal(), c.fade);
+    gRenderInstManager.clear();
+    ghost->preparedDraws.clear();
+    SceneState state = stateAt(10);
+    ghost->prepRenderImage(&state, key++);
+    EXPECT_EQ(queuedTypes(), c.types);
+    if (c.types.size() == 3) {
+      ASSERT_EQ(ghost->preparedDraws.size(), 2u);
+      EXPECT_EQ(ghost->preparedDraws[0].imageSlot, 2);
+      EXPECT_FLOAT_EQ(ghost->preparedDraws[0].screenError, c.imageError);
+      // The image is drawn where its slot puts it.
+      MatrixF expected;
+      ghost->getRenderImageTransform(2, &expected);
+      EXPECT_EQ(gRenderInstManager.getQueue()[0]->objectToWorld, expected);
+    }
+    EXPECT_EQ(ghost->preparedDraws.back().imageSlot, -1);
+    EXPECT_FLOAT_EQ(tsGlobals().screenError, defaultError);
+  }
 }
 
 }  // namespace

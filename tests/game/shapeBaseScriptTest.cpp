@@ -59,6 +59,24 @@ TEST_F(ShapeBaseScriptTest, EveryMethodHasItsNameCountsAndUsage) {
       {"ShapeBase", "getMountedObjectNode", 3, 3, "(int node)"},
       {"ShapeBase", "getMountNodeObject", 3, 3, "(int node)"},
       {"ShapeBase", "getAIRepairPoint", 2, 2, "Get the position at which the AI should stand to repair things."},
+      {"ShapeBase", "mountImage", 4, 6, "(ShapeBaseImageData image, int slot, bool loaded=true, string skinTag=NULL)"},
+      {"ShapeBase", "unmountImage", 3, 3, "(int slot)"},
+      {"ShapeBase", "getMountedImage", 3, 3, "(int slot)"},
+      {"ShapeBase", "getPendingImage", 3, 3, "(int slot)"},
+      {"ShapeBase", "isImageFiring", 3, 3, "(int slot)"},
+      {"ShapeBase", "isImageMounted", 3, 3, "(ShapeBaseImageData db)"},
+      {"ShapeBase", "getMountSlot", 3, 3, "(ShapeBaseImageData db)"},
+      {"ShapeBase", "getImageSkinTag", 3, 3, "(int slot)"},
+      {"ShapeBase", "getImageState", 3, 3, "(int slot)"},
+      {"ShapeBase", "getImageTrigger", 3, 3, "(int slot)"},
+      {"ShapeBase", "setImageTrigger", 4, 4, "(int slot, bool isTriggered)"},
+      {"ShapeBase", "getImageAmmo", 3, 3, "(int slot)"},
+      {"ShapeBase", "setImageAmmo", 4, 4, "(int slot, bool hasAmmo)"},
+      {"ShapeBase", "getImageLoaded", 3, 3, "(int slot)"},
+      {"ShapeBase", "setImageLoaded", 4, 4, "(int slot, bool loaded)"},
+      {"ShapeBase", "getMuzzleVector", 3, 3, "(int slot)"},
+      {"ShapeBase", "getMuzzlePoint", 3, 3, "(int slot)"},
+      {"ShapeBase", "getSlotTransform", 3, 3, "(int slot)"},
       {"ShapeBase", "getVelocity", 2, 2, ""},
       {"ShapeBase", "setVelocity", 3, 3, "(Vector3F vel)"},
       {"ShapeBase", "applyImpulse", 4, 4, "(Point3F Pos, VectorF vel)"},
@@ -140,6 +158,79 @@ TEST_F(ShapeBaseScriptTest, SlotsOutsideTheFourFailWithTheMethodsResult) {
     EXPECT_STREQ(eval(c.script), c.result) << c.script;
   for (U32 i = 0; i < ShapeBase::MaxSoundThreads; i++)
     EXPECT_FALSE(obj->getSound(i)->play) << i;
+}
+
+TEST_F(ShapeBaseScriptTest, ImageMethodsThroughTheConsole) {
+  addBoxShape("gun", Box3F(-0.1f, 0, -0.1f, 0.1f, 1, 0.1f));
+  eval("datablock ShapeBaseImageData(GunImage) { shapeFile = \"shapes/gun.sbt\"; stateName[0] = \"Idle\"; };"
+       "datablock ShapeBaseImageData(OtherImage) { shapeFile = \"shapes/gun.sbt\"; };");
+  const std::string gunId = std::to_string(Sim::findObject("GunImage")->getId());
+  const std::string tag = std::to_string(NetStringHandle("blue").getIndex());
+  struct Case {
+    const char* script;
+    std::string result;
+  };
+  // Mounting always answers 0; loaded is read only as the fifth of five arguments.
+  const Case cases[] = {
+      {"return Crate.mountImage(GunImage, 0, 0);", "0"},
+      {"return Crate.getImageLoaded(0);", "0"},
+      {"return Crate.getMountedImage(0);", gunId},
+      {"return Crate.getImageState(0);", "Idle"},
+      {"return Crate.isImageMounted(GunImage);", "1"},
+      {"return Crate.isImageMounted(OtherImage);", "0"},
+      {"return Crate.getMountSlot(GunImage);", "0"},
+      {"return Crate.getMountSlot(CrateData);", "-1"},
+      {"return Crate.mountImage(GunImage, 1, 0, \"plain\");", "0"},
+      {"return Crate.getImageLoaded(1);", "1"},
+      {"return Crate.getImageSkinTag(1);", "0"},   // an untagged skin is ignored
+      {"return Crate.mountImage(GunImage, 2, 1, 'blue');", "0"},
+      {"return Crate.getImageSkinTag(2);", tag},
+      {"return Crate.setImageLoaded(2, 0);", "0"},
+      {"return Crate.getImageLoaded(2);", "0"},
+      {"return Crate.setImageAmmo(2, 1);", "1"},
+      {"return Crate.getImageAmmo(2);", "1"},
+      {"return Crate.setImageTrigger(2, 1);", "1"},
+      {"return Crate.getImageTrigger(2);", "1"},
+      {"return Crate.setImageTrigger(3, 1);", "0"},   // an empty slot keeps no trigger
+      {"return Crate.getMuzzleVector(0);", "0 1 0"},
+      {"return Crate.getPendingImage(0);", "0"},
+      {"return Crate.isImageFiring(0);", "0"},
+      {"return Crate.unmountImage(1);", "1"},
+      {"return Crate.unmountImage(1);", "0"},
+      {"return Crate.getMountedImage(1);", "0"},
+      {"return Crate.getImageState(1);", ""},
+      // Slots outside the four.
+      {"return Crate.mountImage(GunImage, 4);", "0"},
+      {"return Crate.unmountImage(4);", "0"},
+      {"return Crate.getMountedImage(-1);", "0"},
+      {"return Crate.getImageSkinTag(4);", "-1"},
+      {"return Crate.getImageState(4);", "Error"},
+      {"return Crate.getImageTrigger(4);", "0"},
+      {"return Crate.getMuzzleVector(4);", "0 1 0"},
+      {"return Crate.getMuzzlePoint(-1);", "0 0 0"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(std::string(eval(c.script)), c.result) << c.script;
+  EXPECT_EQ(obj->getMountedImage(3), nullptr);
+}
+
+TEST_F(ShapeBaseScriptTest, SlotTransformIsTheMountNodePlacedInTheWorld) {
+  addShape("rack", [](TSShapeBuilder& b) {
+    const S32 root = b.addNode("root", -1);
+    b.addNode("mount1", root, Point3F(1, 2, 3));
+  });
+  ShapeBaseData* rackData = makeShapeData("RackData", "shapeFile = \"shapes/rack.sbt\";");
+  ASSERT_NE(rackData, nullptr);
+  ShapeBaseProbe* rack = makeShape(rackData, "Rack");
+  ASSERT_NE(rack, nullptr);
+  MatrixF mat;
+  mat.setPosition(Point3F(10, 0, 0));
+  rack->setTransform(mat);
+  rack->getShapeInstance()->animate();
+  EXPECT_STREQ(eval("return Rack.getSlotTransform(1);"), "11 2 3 0 0 1 0");
+  // A node the datablock lacks, or a slot outside the four, gives the object or the identity.
+  EXPECT_STREQ(eval("return Rack.getSlotTransform(0);"), "10 0 0 0 0 1 0");
+  EXPECT_STREQ(eval("return Rack.getSlotTransform(4);"), "0 0 0 0 0 1 0");
 }
 
 TEST_F(ShapeBaseScriptTest, MountMethodsUseNodesAndListPositions) {

@@ -91,17 +91,19 @@ void ProcessList::tickObjects(GameBase* control, const Move* controlMove) {
     GameBase* obj = ptr.getObject();
     if (!obj || obj->mProcessList != this || !obj->isProcessingTick())
       continue;
+    // A script called from the tick may delete the object: its memory stays until the tick ends.
+    obj->incUseCount();
     if (mIsServer) {
       GameConnection* con = obj->getControllingClient();
-      if (con && con->getControlObject() == obj) {
-        Move move;
+      Move move;
+      if (con && con->getControlObject() == obj)
         obj->processTick(con->getNextMove(&move) ? &move : nullptr);
-        continue;
-      }
-      obj->processTick(nullptr);
+      else
+        obj->processTick(nullptr);
     } else {
       obj->processTick(obj == control ? controlMove : nullptr);
     }
+    obj->decUseCount();
   }
   ++mTotalTicks;
 }

@@ -31,6 +31,7 @@ void ShapeBase::consoleInit() {
   Con::addVariable("SB::DFDec", TypeF32, &sGlobals.damageFlashDec);
   Con::addVariable("SB::WODec", TypeF32, &sGlobals.whiteoutDec);
   Con::addVariable("pref::environmentMaps", TypeBool, &sGlobals.useEnvironmentMaps);
+  bindTSVariables();
 }
 
 ShapeBase::ShapeBase() { mTypeMask |= ShapeBaseObjectType; }
@@ -56,6 +57,12 @@ bool ShapeBase::onAdd() {
     Sim::getReflectiveSet()->addObject(this);
     mDynamicCubemap = GFXDevice::getActiveDevice()->createCubemap(256);
   }
+  if (isClientObject())
+    for (const ImageSlot& image : mMountedImageList)
+      if (image.dataBlock && image.dataBlock->lightType != ShapeBaseImageData::NoLight) {
+        Sim::getLightSet()->addObject(this);
+        break;
+      }
   return true;
 }
 
@@ -122,7 +129,7 @@ bool ShapeBase::onNewDataBlock(GameBaseData* dptr) {
   mDamage = 0.0f;
   mRepairReserve = 0.0f;
   mDamageState = Enabled;
-  mMass = mDataBlock->mass;
+  updateMass();
   updateDamageLevel();
   updateDamageState();
   mDrag = mDataBlock->drag;
@@ -400,6 +407,7 @@ void ShapeBase::processTick(const Move* move) {
   if (isServerObject()) {
     advanceThreads(TickSec);
     updateAudioState();
+    setImageWetState(0, mWaterCoverage > 0.4f);
     if (mFading) {
       const F32 before = mFadeElapsedTime;
       mFadeElapsedTime += TickSec;
@@ -410,17 +418,25 @@ void ShapeBase::processTick(const Move* move) {
         mFadeVal = mFadeOut ? 0.0f : 1.0f;
       }
     }
+  }
 
-    if (move) {
-      for (S32 i = 0; i < MaxTriggerKeys; i++) {
-        if (move->trigger[i] == mTrigger[i])
-          continue;
-        mTrigger[i] = move->trigger[i];
-        char index[8], state[8];
-        dSprintf(index, sizeof(index), "%d", i);
-        dSprintf(state, sizeof(state), "%d", mTrigger[i] ? 1 : 0);
-        Con::executeMethod3(mDataBlock, "onTrigger", getIdString(), index, state);
-      }
+  for (U32 i = 0; i < MaxMountedImages; i++) {
+    if (!mMountedImageList[i].dataBlock)
+      continue;
+    updateImageState(i, TickSec);
+    if (isDeleted())
+      return;   // a state script removed the object
+  }
+
+  if (isServerObject() && move) {
+    for (S32 i = 0; i < MaxTriggerKeys; i++) {
+      if (move->trigger[i] == mTrigger[i])
+        continue;
+      mTrigger[i] = move->trigger[i];
+      char index[8], state[8];
+      dSprintf(index, sizeof(index), "%d", i);
+      dSprintf(state, sizeof(state), "%d", mTrigger[i] ? 1 : 0);
+      Con::executeMethod3(mDataBlock, "onTrigger", getIdString(), index, state);
     }
   }
 
@@ -440,6 +456,9 @@ void ShapeBase::advanceTime(F32 dt) {
   Parent::advanceTime(dt);
   advanceThreads(dt);
   updateSoundTransforms();
+  for (U32 i = 0; i < MaxMountedImages; i++)
+    if (mMountedImageList[i].dataBlock)
+      updateImageAnimation(i, dt);
 
   if (mCloaked) {
     mCloakLevel += 2.0f * dt;

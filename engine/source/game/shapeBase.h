@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "core/resManager.h"
+#include "game/fx/particleEmitter.h"
 #include "game/gameBase.h"
+#include "game/shapeBaseImageData.h"
 #include "gfx/gfxTextureHandle.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
@@ -494,6 +496,132 @@ class ShapeBase : public GameBase {
   // Viewing through this shape: it and its mount, then what the scene around its eye holds.
   void onCameraScopeQuery(NetConnection* conn, CameraScopeQuery* query) override;
   // ---- end of script leftovers ------------------------------------------------------------------
+
+
+  // ---- mounted images (shapeImage.cpp, shapeImageTransforms.cpp) -----------------------------
+ public:
+  static constexpr U32 MaxStateEmitters = 3;
+  // More chained transitions than this in one entry means the table loops; the chain stops.
+  static constexpr U32 MaxImageTransitionChain = 32;
+
+  // One of the four image slots and the state machine running its image.
+  struct ImageSlot {
+    struct StateEmitter {
+      S32 node = -1;
+      F32 timeLeft = 0.0f;
+      SimObjectPtr<ParticleEmitter> emitter;
+    };
+    ImageSlot() = default;
+    ImageSlot(const ImageSlot&) = delete;
+    ImageSlot& operator=(const ImageSlot&) = delete;
+    ~ImageSlot();
+    // Frees what the slot owns and empties it; target, wet and fireCount stay.
+    void clear();
+
+    ShapeBaseImageData* dataBlock = nullptr;
+    ShapeBaseImageData::StateData* state = nullptr;
+    ShapeBaseImageData* pendingImage = nullptr;
+    NetStringHandle skinTag;
+    NetStringHandle pendingSkinTag;
+    bool loaded = false;
+    bool pendingLoaded = false;
+    F32 stateTimeLeft = 0.0f;
+    U32 fireCount = 0;   // entries into the firing state, modulo 8
+    bool triggerDown = false;
+    bool ammo = false;
+    bool target = false;
+    bool wet = false;
+    TSShapeInstance* shapeInstance = nullptr;
+    TSThread* ambientThread = nullptr;
+    TSThread* animThread = nullptr;
+    TSThread* flashThread = nullptr;
+    TSThread* spinThread = nullptr;
+    SFXSource* stateSound = nullptr;   // client only
+    StateEmitter emitters[MaxStateEmitters];   // client only
+  };
+
+  virtual void setImage(U32 slot, ShapeBaseImageData* imageData, const NetStringHandle& skinTag, bool loaded,
+                        bool ammo, bool triggerDown, bool target);
+  // Does nothing here; characters animate the kick.
+  virtual void onImageRecoil(U32 /*slot*/, ShapeBaseImageData::StateData::RecoilState /*kind*/) {}
+  virtual void ejectShellCasing(U32 slot);
+  virtual bool mountImage(ShapeBaseImageData* imageData, U32 slot, bool loaded, const NetStringHandle& skinTag);
+  virtual bool unmountImage(U32 slot);
+
+  void setImageState(U32 slot, U32 newState, bool force = false);
+  void updateImageState(U32 slot, F32 dt);
+  void updateImageAnimation(U32 slot, F32 dt);
+  void setImageTriggerState(U32 slot, bool down);
+  bool getImageTriggerState(U32 slot) const;
+  void setImageAmmoState(U32 slot, bool ammo);
+  bool getImageAmmoState(U32 slot) const;
+  void setImageLoadedState(U32 slot, bool loaded);
+  bool getImageLoadedState(U32 slot) const;
+  void setImageWetState(U32 slot, bool wet);
+  bool getImageWetState(U32 slot) const;
+  ShapeBaseImageData* getMountedImage(U32 slot) const;
+  ShapeBaseImageData* getPendingImage(U32 slot) const;
+  bool isImageFiring(U32 slot) const;
+  bool isImageMounted(const ShapeBaseImageData* imageData) const;
+  S32 getMountSlot(const ShapeBaseImageData* imageData) const;
+  NetStringHandle getImageSkinTag(U32 slot) const;
+  // Null for an empty slot (or an unnamed state).
+  const char* getImageState(U32 slot) const;
+  // The state the server's fire count forces on clients; 0 without one.
+  U32 imageFireState(U32 slot) const;
+  // The image datablock's script method with the holder's id and the slot.
+  void scriptCallback(U32 slot, const char* method);
+  void updateMass();
+  F32 getMass() const { return mMass; }
+  F32 getOneOverMass() const { return mOneOverMass; }
+  const ImageSlot* getImageSlot(U32 slot) const { return slot < MaxMountedImages ? &mMountedImageList[slot] : nullptr; }
+  // Client: when a weapon-fire-light image last fired (simulation ms).
+  SimTime getFireLightTime() const { return mFireLightTime; }
+
+  // Image placement; each has a twin that uses the render transforms.
+  virtual void getMountTransform(S32 mountPoint, MatrixF* mat);
+  virtual void getImageTransform(U32 slot, MatrixF* mat);
+  virtual void getImageTransform(U32 slot, S32 node, MatrixF* mat);
+  virtual void getImageTransform(U32 slot, const char* nodeName, MatrixF* mat);
+  virtual void getMuzzleTransform(U32 slot, MatrixF* mat);
+  virtual void getRetractionTransform(U32 slot, MatrixF* mat);
+  virtual void getRenderMountTransform(S32 mountPoint, MatrixF* mat);
+  virtual void getRenderImageTransform(U32 slot, MatrixF* mat);
+  virtual void getRenderImageTransform(U32 slot, S32 node, MatrixF* mat);
+  virtual void getRenderImageTransform(U32 slot, const char* nodeName, MatrixF* mat);
+  virtual void getRenderMuzzleTransform(U32 slot, MatrixF* mat);
+  virtual void getRenderRetractionTransform(U32 slot, MatrixF* mat);
+  virtual void getMuzzleVector(U32 slot, VectorF* vec);
+  virtual void getRenderMuzzleVector(U32 slot, VectorF* vec);
+  void getMuzzlePoint(U32 slot, Point3F* pos);
+  virtual void getRenderMuzzlePoint(U32 slot, Point3F* pos);
+  // Aim from the muzzle at what the eye looks at (no nearer than 6 units); false when the muzzle
+  // sits on the aim point.
+  bool getCorrectedAim(const MatrixF& muzzleMat, VectorF* vec);
+  // What the corrected aim's ray stops at.
+  static constexpr U32 AimRayMask = 0x0802808D;
+
+ protected:
+  // Empties a slot and lets go of what it held.
+  void resetImageSlot(U32 slot);
+  // A flag of an occupied slot; a change marks the slot for the ghosts.
+  void setImageFlag(U32 slot, bool ImageSlot::*flag, bool value);
+  bool getImageFlag(U32 slot, bool ImageSlot::*flag) const;
+  // The placements behind the transform getters, from the current or the render transforms.
+  void placeMountPoint(S32 mountPoint, bool render, MatrixF* mat);
+  void placeImage(U32 slot, bool render, MatrixF* mat);
+  void placeImageNode(U32 slot, S32 node, bool render, MatrixF* mat);
+  void placeImageMuzzle(U32 slot, bool retraction, bool render, MatrixF* mat);
+  // One entry into a state; the index of a chained transition to follow, or -1.
+  S32 enterImageState(U32 slot, U32 newState, bool force);
+  void startImageEmitter(ImageSlot& image, const ShapeBaseImageData::StateData& state);
+  // The first condition transition of the state that the slot's flags select, or -1.
+  static S32 conditionTransition(const ImageSlot& image, const ShapeBaseImageData::StateData& state);
+
+  ImageSlot mMountedImageList[MaxMountedImages];
+  F32 mOneOverMass = 1.0f;
+  SimTime mFireLightTime = 0;
+  // ---- end of mounted images --------------------------------------------------------------------
 
  private:
   // Writes and reads the mount block at the end of an update.

@@ -41,8 +41,9 @@ U32 ShapeBase::packUpdate(NetConnection* conn, U32 mask, BitStream* stream) {
     for (U32 i = 0; i < MaxScriptThreads; i++)
       if (mScriptThread[i].sequence == -1)
         mask &= ~(ThreadMaskN << i);
-    // No image records yet: every image bit carries nothing.
-    mask &= ~ImageMask;
+    for (U32 i = 0; i < MaxMountedImages; i++)
+      if (!mMountedImageList[i].dataBlock)
+        mask &= ~(ImageMaskN << i);
     // Dynamic skin layers share sound slot 1's bit: it goes out exactly when there are layers.
     if (mDynamicSkinLayers.empty())
       mask &= ~DynamicSkinMask;
@@ -83,10 +84,24 @@ U32 ShapeBase::packUpdate(NetConnection* conn, U32 mask, BitStream* stream) {
     }
   }
 
-  // Image slots are not built yet: their group is always empty.
-  if (stream->writeFlag(mask & ImageMask))
-    for (U32 i = 0; i < MaxMountedImages; i++)
-      stream->writeFlag(false);
+  if (stream->writeFlag(mask & ImageMask)) {
+    for (U32 i = 0; i < MaxMountedImages; i++) {
+      const ImageSlot& image = mMountedImageList[i];
+      if (!stream->writeFlag(mask & (ImageMaskN << i)))
+        continue;
+      if (stream->writeFlag(image.dataBlock != nullptr))
+        stream->writeInt(S32(image.dataBlock->getId() - DataBlockObjectIdFirst), DataBlockObjectIdBitSize);
+      writeNetStringHandle(stream, image.skinTag);
+      stream->writeFlag(image.wet);
+      stream->writeFlag(image.ammo);
+      stream->writeFlag(image.loaded);
+      stream->writeFlag(image.target);
+      stream->writeFlag(image.triggerDown);
+      stream->writeInt(S32(image.fireCount & 7), 3);
+      if (mask & InitialUpdateMask)
+        stream->writeFlag(isImageFiring(i));
+    }
+  }
 
   if (stream->writeFlag(mask & OtherMask)) {
     if (stream->writeFlag(mask & CloakMask)) {
@@ -201,19 +216,45 @@ void ShapeBase::unpackUpdate(NetConnection* conn, BitStream* stream) {
     for (U32 i = 0; i < MaxMountedImages; i++) {
       if (!stream->readFlag())
         continue;
-      // No image datablock class exists yet, so any image id is one this side cannot know.
+      ImageSlot& image = mMountedImageList[i];
+      ShapeBaseImageData* imageData = nullptr;
       if (stream->readFlag()) {
-        stream->readInt(10);
-        if (conn)
-          conn->setLastError("Invalid packet (mounted images).");
-        return;
+        const SimObjectId id = SimObjectId(stream->readInt(DataBlockObjectIdBitSize)) + DataBlockObjectIdFirst;
+        if (!Sim::findObject(id, imageData)) {
+          if (conn)
+            conn->setLastError("Invalid packet (mounted images).");
+          return;
+        }
       }
-      readNetString(conn, stream);   // skin tag
-      for (S32 f = 0; f < 5; f++)
-        stream->readFlag();   // wet, ammo, loaded, target, trigger down
-      stream->readInt(3);     // fire count
-      if (!isProperlyAdded())
-        stream->readFlag();   // firing
+      const NetStringHandle skinTag = readNetString(conn, stream);
+      if (conn && conn->hasError())
+        return;
+      image.wet = stream->readFlag();
+      image.ammo = stream->readFlag();
+      image.loaded = stream->readFlag();
+      image.target = stream->readFlag();
+      image.triggerDown = stream->readFlag();
+      const U32 fireCount = U32(stream->readInt(3));
+      if (imageData != image.dataBlock || skinTag != image.skinTag)
+        setImage(i, imageData, skinTag, image.loaded, image.ammo, image.triggerDown, false);
+
+      if (isProperlyAdded()) {
+        // A changed count is a shot the server fired: this copy fires too.
+        if (fireCount != image.fireCount) {
+          image.fireCount = fireCount;
+          setImageState(i, imageFireState(i), true);
+          if (imageData && imageData->lightType == ShapeBaseImageData::WeaponFireLight)
+            mFireLightTime = Sim::getCurrentTime();
+        }
+        updateImageState(i, 0.0f);
+      } else {
+        const bool firing = stream->readFlag();
+        if (imageData) {
+          image.fireCount = fireCount;
+          if (firing)
+            setImageState(i, imageFireState(i), true);
+        }
+      }
     }
   }
 

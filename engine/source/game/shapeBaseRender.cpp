@@ -106,6 +106,7 @@ bool ShapeBase::prepRenderImage(SceneState* state, U32 stateKey) {
   if (!state->isObjectRendered(this) && !special) return false;
 
   F32 fogAmount = 0.0f;
+  F32 imageDistance = 0.0f;
   if (mShapeInstance) {
     const Point3F camPos = state->getCameraPosition();
     const Point3F renderPos = getRenderPosition();
@@ -116,12 +117,26 @@ bool ShapeBase::prepRenderImage(SceneState* state, U32 stateKey) {
     F32 maxScale = scale.x > scale.y ? scale.x : scale.y;
     if (scale.z > maxScale) maxScale = scale.z;
     const F32 invScale = maxScale > 0.0f ? 1.0f / maxScale : 1.0f;
-    mShapeInstance->setDetailFromDistance(dist * invScale);
+    imageDistance = dist * invScale;
+    mShapeInstance->setDetailFromDistance(imageDistance);
     mShapeInstance->animate();
   }
 
   if ((fogAmount <= 0.99f || isControl) && mShapeInstance && mShapeInstance->getCurrentDetail() != -1) {
-    // Mounted images would be queued here, before the shadow; no image carries a shape yet.
+    // The player's own weapons keep their finest detail.
+    const F32 savedScreenError = tsGlobals().screenError;
+    if (isControl)
+      tsGlobals().screenError = 0.001f;
+    for (U32 i = 0; i < MaxMountedImages; i++) {
+      TSShapeInstance* si = mMountedImageList[i].shapeInstance;
+      if (!si)
+        continue;
+      si->setDetailFromDistance(imageDistance);
+      if (mCloakLevel == 0.0f && si->getCurrentDetail() != -1 && mFadeVal == 1.0f)
+        prepShapeRender(state, S32(i));
+    }
+    tsGlobals().screenError = savedScreenError;
+
     if (mDataBlock && mDataBlock->shadowEnable) {
       RenderInst* ri = gRenderInstManager.allocRenderInstance();
       ri->type = RenderInst::Shadow;
@@ -144,21 +159,32 @@ bool ShapeBase::prepRenderImage(SceneState* state, U32 stateKey) {
 }
 
 void ShapeBase::prepShapeRender(SceneState* /*state*/, S32 imageSlot) {
-  if (imageSlot >= 0 || !mShapeInstance) return;   // no image shapes to draw yet
-  MatrixF mat = getRenderTransform();
-  mat.scale(getScale());
+  TSShapeInstance* si = nullptr;
+  MatrixF mat;
+  if (imageSlot < 0) {
+    si = mShapeInstance;
+    mat = getRenderTransform();
+    mat.scale(getScale());
+  } else if (imageSlot < MaxMountedImages) {
+    si = mMountedImageList[imageSlot].shapeInstance;
+    if (si && si->getCurrentDetail() == -1)
+      return;
+    getRenderImageTransform(U32(imageSlot), &mat);
+  }
+  if (!si)
+    return;
 
   RenderInst* ri = gRenderInstManager.allocRenderInstance();
   ri->type = RenderInst::Mesh;
   ri->obj = this;
   ri->objectToWorld = mat;
-  ri->sortPoint = getRenderPosition();
+  ri->sortPoint = mat.getPosition();
   gRenderInstManager.addInst(ri);
 
   // The fade value shows for this draw only.
-  mShapeInstance->setVisibility(mFadeVal);
-  mShapeInstance->render(mat, -2, mDynamicCubemap.getPointer());
-  mShapeInstance->setVisibility(1.0f);
+  si->setVisibility(mFadeVal);
+  si->render(mat, -2, mDynamicCubemap.getPointer());
+  si->setVisibility(1.0f);
 }
 
 void ShapeBase::renderObject(SceneState* /*state*/, RenderInst* /*ri*/) {

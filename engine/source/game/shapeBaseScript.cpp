@@ -194,6 +194,135 @@ ConsoleMethod(ShapeBase, getMountNodeObject, S32, 3, 3, "(int node)") {
   return 0;
 }
 
+// ---- mounted images ----------------------------------------------------------------------------
+
+ConsoleMethod(ShapeBase, mountImage, bool, 4, 6,
+              "(ShapeBaseImageData image, int slot, bool loaded=true, string skinTag=NULL)") {
+  ShapeBaseImageData* imageData = nullptr;
+  if (!Sim::findObject(argv[2], imageData))
+    return false;
+  const S32 slot = slotArg(argv[3], ShapeBase::MaxMountedImages);
+  if (slot < 0)
+    return false;
+  // The loaded flag counts only as the last argument.
+  const bool loaded = argc == 5 ? dAtob(argv[4]) : true;
+  NetStringHandle skinTag;
+  if (argc == 6 && argv[5][0] == '\x01')
+    skinTag = NetStringHandle(U32(dAtoi(argv[5] + 1)));
+  object->mountImage(imageData, U32(slot), loaded, skinTag);
+  return false;
+}
+
+ConsoleMethod(ShapeBase, unmountImage, bool, 3, 3, "(int slot)") {
+  const S32 slot = slotArg(argv[2], ShapeBase::MaxMountedImages);
+  return slot >= 0 && object->unmountImage(U32(slot));
+}
+
+ConsoleMethod(ShapeBase, getMountedImage, S32, 3, 3, "(int slot)") {
+  const S32 slot = slotArg(argv[2], ShapeBase::MaxMountedImages);
+  ShapeBaseImageData* imageData = slot >= 0 ? object->getMountedImage(U32(slot)) : nullptr;
+  return imageData ? S32(imageData->getId()) : 0;
+}
+
+ConsoleMethod(ShapeBase, getPendingImage, S32, 3, 3, "(int slot)") {
+  const S32 slot = slotArg(argv[2], ShapeBase::MaxMountedImages);
+  ShapeBaseImageData* imageData = slot >= 0 ? object->getPendingImage(U32(slot)) : nullptr;
+  return imageData ? S32(imageData->getId()) : 0;
+}
+
+ConsoleMethod(ShapeBase, isImageFiring, bool, 3, 3, "(int slot)") {
+  const S32 slot = slotArg(argv[2], ShapeBase::MaxMountedImages);
+  return slot >= 0 && object->isImageFiring(U32(slot));
+}
+
+ConsoleMethod(ShapeBase, isImageMounted, bool, 3, 3, "(ShapeBaseImageData db)") {
+  ShapeBaseImageData* imageData = nullptr;
+  return Sim::findObject(argv[2], imageData) && object->isImageMounted(imageData);
+}
+
+ConsoleMethod(ShapeBase, getMountSlot, S32, 3, 3, "(ShapeBaseImageData db)") {
+  ShapeBaseImageData* imageData = nullptr;
+  return Sim::findObject(argv[2], imageData) ? object->getMountSlot(imageData) : -1;
+}
+
+ConsoleMethod(ShapeBase, getImageSkinTag, S32, 3, 3, "(int slot)") {
+  const S32 slot = slotArg(argv[2], ShapeBase::MaxMountedImages);
+  return slot >= 0 ? S32(object->getImageSkinTag(U32(slot)).getIndex()) : -1;
+}
+
+ConsoleMethod(ShapeBase, getImageState, const char*, 3, 3, "(int slot)") {
+  const S32 slot = slotArg(argv[2], ShapeBase::MaxMountedImages);
+  if (slot < 0)
+    return "Error";
+  const char* name = object->getImageState(U32(slot));
+  return name ? name : "";
+}
+
+ConsoleMethod(ShapeBase, getImageTrigger, bool, 3, 3, "(int slot)") {
+  const S32 slot = slotArg(argv[2], ShapeBase::MaxMountedImages);
+  return slot >= 0 && object->getImageTriggerState(U32(slot));
+}
+
+ConsoleMethod(ShapeBase, setImageTrigger, bool, 4, 4, "(int slot, bool isTriggered)") {
+  const S32 slot = slotArg(argv[2], ShapeBase::MaxMountedImages);
+  if (slot < 0)
+    return false;
+  object->setImageTriggerState(U32(slot), dAtob(argv[3]));
+  return object->getImageTriggerState(U32(slot));
+}
+
+ConsoleMethod(ShapeBase, getImageAmmo, bool, 3, 3, "(int slot)") {
+  const S32 slot = slotArg(argv[2], ShapeBase::MaxMountedImages);
+  return slot >= 0 && object->getImageAmmoState(U32(slot));
+}
+
+ConsoleMethod(ShapeBase, setImageAmmo, bool, 4, 4, "(int slot, bool hasAmmo)") {
+  const S32 slot = slotArg(argv[2], ShapeBase::MaxMountedImages);
+  if (slot < 0)
+    return false;
+  const bool ammo = dAtob(argv[3]);
+  object->setImageAmmoState(U32(slot), ammo);
+  return ammo;
+}
+
+ConsoleMethod(ShapeBase, getImageLoaded, bool, 3, 3, "(int slot)") {
+  const S32 slot = slotArg(argv[2], ShapeBase::MaxMountedImages);
+  return slot >= 0 && object->getImageLoadedState(U32(slot));
+}
+
+ConsoleMethod(ShapeBase, setImageLoaded, bool, 4, 4, "(int slot, bool loaded)") {
+  const S32 slot = slotArg(argv[2], ShapeBase::MaxMountedImages);
+  if (slot < 0)
+    return false;
+  const bool loaded = dAtob(argv[3]);
+  object->setImageLoadedState(U32(slot), loaded);
+  return loaded;
+}
+
+ConsoleMethod(ShapeBase, getMuzzleVector, const char*, 3, 3, "(int slot)") {
+  const S32 slot = slotArg(argv[2], ShapeBase::MaxMountedImages);
+  VectorF vec(0.0f, 1.0f, 0.0f);
+  if (slot >= 0)
+    object->getMuzzleVector(U32(slot), &vec);
+  return vectorResult(vec);
+}
+
+ConsoleMethod(ShapeBase, getMuzzlePoint, const char*, 3, 3, "(int slot)") {
+  const S32 slot = slotArg(argv[2], ShapeBase::MaxMountedImages);
+  Point3F pos(0.0f, 0.0f, 0.0f);
+  if (slot >= 0)
+    object->getMuzzlePoint(U32(slot), &pos);
+  return vectorResult(pos);
+}
+
+ConsoleMethod(ShapeBase, getSlotTransform, const char*, 3, 3, "(int slot)") {
+  const S32 slot = slotArg(argv[2], ShapeBase::MaxMountedImages);
+  MatrixF mat;
+  if (slot >= 0)
+    object->getMountTransform(slot, &mat);
+  return transformResult(mat);
+}
+
 ConsoleMethod(ShapeBase, getVelocity, const char*, 2, 2, "") { return vectorResult(object->getVelocity()); }
 
 ConsoleMethod(ShapeBase, applyImpulse, bool, 4, 4, "(Point3F Pos, VectorF vel)") {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "collision/abstractPolyList.h"
+#include "console/consoleTypes.h"
 #include "core/stringFunctions.h"
 #include "sceneGraph/rayInfo.h"
 
@@ -38,6 +39,8 @@ Point3F lerpPoint(const Point3F& a, const Point3F& b, F32 k) {
 
 TSGlobals& tsGlobals() { return gTSGlobals; }
 void resetTSGlobals() { gTSGlobals = TSGlobals(); }
+
+void bindTSVariables() { Con::addVariable("pref::TS::screenError", TypeF32, &gTSGlobals.screenError); }
 
 TSShapeInstance::TSShapeInstance(const Resource<TSShape>& shape, bool loadMaterials)
     : mShapeResource(shape), mShape(shape.getPointer()) {

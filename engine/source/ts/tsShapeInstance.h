@@ -22,9 +22,13 @@ struct TSGlobals {
   // The projected size, in pixels, of one unit seen from one unit away; detail selection by
   // distance uses it.
   F32 pixelsPerUnit = 300.0f;
+  // The detail error, in pixels, that drawing may allow ("$pref::TS::screenError").
+  F32 screenError = 5.0f;
 };
 TSGlobals& tsGlobals();
 void resetTSGlobals();
+// Binds the shape settings that scripts may change.
+void bindTSVariables();
 
 class TSShapeInstance {
  public:

@@ -17,6 +17,8 @@ enum SimObjectIds : U32 {
   DataBlockGroupId = 2,
   DataBlockObjectIdFirst = 3,
   DataBlockObjectIdLast = 1026,
+  // A datablock id less the first travels in this many bits.
+  DataBlockObjectIdBitSize = 10,
   DynamicObjectIdFirst = 1027,
 };
 
