@@ -423,6 +423,12 @@ TEST_F(ShapeBaseImageDataTest, ForgedIndexesAndIdsFromTheStreamAreRefused) {
   image->state[1].soundId = 1001;
   image->projectileId = 1002;
   image->casingId = 1003;
+  // Three bits name more values than the loaded, spin and recoil tables have.
+  image->state[0].loaded = State::LoadedState(7);
+  image->state[0].spin = State::SpinState(5);
+  image->state[0].recoil = State::RecoilState(4);
+  image->state[1].spin = State::FullSpin;
+  image->state[1].recoil = State::HeavyRecoil;
   InfiniteBitStream stream;
   image->packData(&stream);
   stream.setBitPosition(0);
@@ -430,6 +436,11 @@ TEST_F(ShapeBaseImageDataTest, ForgedIndexesAndIdsFromTheStreamAreRefused) {
   received.unpackData(&stream);
   EXPECT_EQ(received.state[0].sequenceVis, 32000);
   EXPECT_EQ(received.state[1].emitterNode, 5);
+  EXPECT_EQ(received.state[0].loaded, State::IgnoreLoaded);
+  EXPECT_EQ(received.state[0].spin, State::IgnoreSpin);
+  EXPECT_EQ(received.state[0].recoil, State::NoRecoil);
+  EXPECT_EQ(received.state[1].spin, State::FullSpin);
+  EXPECT_EQ(received.state[1].recoil, State::HeavyRecoil);
 
   clearLines();
   ASSERT_TRUE(preload(&received, false));

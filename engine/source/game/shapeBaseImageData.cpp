@@ -521,9 +521,13 @@ void ShapeBaseImageData::unpackData(BitStream* stream) {
     if (stream->readFlag())
       stream->read(&s.energyDrain);
 
-    s.loaded = StateData::LoadedState(stream->readInt(StateData::NumLoadedBits));
-    s.spin = StateData::SpinState(stream->readInt(StateData::NumSpinBits));
-    s.recoil = StateData::RecoilState(stream->readInt(StateData::NumRecoilBits));
+    // Three bits hold more values than each table names; an unnamed one counts as "leave it".
+    const S32 loaded = stream->readInt(StateData::NumLoadedBits);
+    const S32 spin = stream->readInt(StateData::NumSpinBits);
+    const S32 recoil = stream->readInt(StateData::NumRecoilBits);
+    s.loaded = loaded <= StateData::NotLoaded ? StateData::LoadedState(loaded) : StateData::IgnoreLoaded;
+    s.spin = spin <= StateData::FullSpin ? StateData::SpinState(spin) : StateData::IgnoreSpin;
+    s.recoil = recoil <= StateData::HeavyRecoil ? StateData::RecoilState(recoil) : StateData::NoRecoil;
 
     s.sequence = stream->readFlag() ? stream->readSignedInt(16) : -1;
     s.sequenceVis = stream->readFlag() ? stream->readSignedInt(16) : -1;
