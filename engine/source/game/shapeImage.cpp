@@ -212,10 +212,12 @@ void ShapeBase::setImageState(U32 slot, U32 newState, bool force) {
   S32 next = S32(newState);
   for (U32 step = 0; next != -1; step++) {
     if (step == MaxImageTransitionChain) {
-      const ShapeBaseImageData* data = mMountedImageList[slot].dataBlock;
+      const ImageSlot& image = mMountedImageList[slot];
+      const char* dataName = image.dataBlock && image.dataBlock->getName() ? image.dataBlock->getName() : "";
+      const char* stateName = image.state && image.state->name ? image.state->name : "";
       Con::errorf("ShapeBase::setImageState: the states of image \"%s\" lead on for more than %u transitions; "
-                  "stopping in state %d",
-                  data && data->getName() ? data->getName() : "", MaxImageTransitionChain, next);
+                  "it stays in state \"%s\"",
+                  dataName, MaxImageTransitionChain, stateName);
       return;
     }
     next = enterImageState(slot, U32(next), step == 0 && force);
@@ -482,8 +484,9 @@ void ShapeBase::ejectShellCasing(U32 slot) {
   MatrixF ejectTrans;
   getImageTransform(slot, data->ejectNode, &ejectTrans);
 
-  Point3F exitDir = data->shellExitDir;
-  exitDir.normalizeSafe();   // a zero direction stands for straight up
+  // A zero direction from script falls back to the default, up and to the right.
+  Point3F exitDir = data->shellExitDir.lenSquared() > 0.0f ? data->shellExitDir : Point3F(1.0f, 0.0f, 1.0f);
+  exitDir.normalize();
   const F32 spread = data->shellExitVariance * M_PI_F / 180.0f;
   Point3F dir(std::sin(gRandGen.randF(-spread, spread)), 1.0f, std::sin(gRandGen.randF(-spread, spread)));
   if (dir.len() > 0.0001f)
@@ -615,5 +618,5 @@ void ShapeBase::updateMass() {
       mass += image.dataBlock->mass;
   mMass = mass;
   // A massless holder takes no push rather than an infinite one.
-  mOneOverMass = mass != 0.0f ? 1.0f / mass : 0.0f;
+  mOneOverMass = mass > 0.0f ? 1.0f / mass : 0.0f;
 }
