@@ -259,4 +259,50 @@ TEST_F(ShapeImageTransformTest, CorrectedAimLooksAtLeastSixUnitsAhead) {
   EXPECT_TRUE(holder->isCollisionEnabled());
 }
 
+TEST_F(ShapeImageTransformTest, MuzzleVectorIsCorrectedOnlyForAPersonLookingThroughTheEye) {
+  ShapeBaseImageData* gun = makeImage("GunImage", "gun", "");
+  ShapeBaseImageData* plain = makeImage("StraightImage", "gun", "correctMuzzleVector = false;");
+  ASSERT_TRUE(gun && plain);
+  ShapeBaseProbe* holder = makeHolder(Point3F(1, 1, 1));
+  ASSERT_NE(holder, nullptr);
+  holder->placeInScene(PlayerObjectType);
+  MatrixF eyeMat;
+  holder->getEyeTransform(&eyeMat);
+  ShapeBaseProbe* target = makeShape(cubeData);
+  ASSERT_NE(target, nullptr);
+  target->setTransform(translation(eyeMat.getPosition() + eyeMat.getForwardVector() * 4));
+  target->placeInScene(StaticObjectType);
+  startConnections();
+
+  struct Case {
+    const char* what;
+    ShapeBaseImageData* image;
+    bool controlled, firstPerson, ai;
+    bool corrected;
+  };
+  const Case cases[] = {
+      {"a person in first person", gun, true, true, false, true},
+      {"third person", gun, true, false, false, false},
+      {"an AI at the controls", gun, true, true, true, false},
+      {"an image that shoots straight", plain, true, true, false, false},
+      {"nobody at the controls", gun, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    holder->mountImage(c.image, 0, true, NetStringHandle());
+    server->setControlObject(c.controlled ? holder : nullptr);
+    server->setFirstPerson(c.firstPerson);
+    server->setAIControlled(c.ai);
+    MatrixF muzzle;
+    holder->getMuzzleTransform(0, &muzzle);
+    VectorF expected = muzzle.getForwardVector();
+    if (c.corrected)
+      ASSERT_TRUE(holder->getCorrectedAim(muzzle, &expected));
+    VectorF vec;
+    holder->getMuzzleVector(0, &vec);
+    EXPECT_NEAR((vec - expected).len(), 0.0f, 1e-5f);
+    EXPECT_EQ((vec - muzzle.getForwardVector()).len() > 1e-3f, c.corrected);
+  }
+}
+
 }  // namespace
