@@ -296,8 +296,9 @@ TEST_F(ShapeImageTransformTest, MuzzleVectorIsCorrectedOnlyForAPersonLookingThro
     MatrixF muzzle;
     holder->getMuzzleTransform(0, &muzzle);
     VectorF expected = muzzle.getForwardVector();
-    if (c.corrected)
+    if (c.corrected) {
       ASSERT_TRUE(holder->getCorrectedAim(muzzle, &expected));
+    }
     VectorF vec;
     holder->getMuzzleVector(0, &vec);
     EXPECT_NEAR((vec - expected).len(), 0.0f, 1e-5f);
