@@ -126,16 +126,6 @@ F32 readIfChanged(BitStream* stream, F32 protoValue) {
   return value;
 }
 
-void writeDataBlockRef(BitStream* stream, SimDataBlock* block, S32 receivedId, bool received) {
-  // A datablock received and not yet preloaded still holds only the id.
-  const S32 id = block ? S32(block->getId()) : (received ? receivedId : 0);
-  if (stream->writeFlag(id != 0))
-    stream->writeRangedU32(U32(id), DataBlockObjectIdFirst, DataBlockObjectIdLast);
-}
-
-S32 readDataBlockRef(BitStream* stream) {
-  return stream->readFlag() ? S32(stream->readRangedU32(DataBlockObjectIdFirst, DataBlockObjectIdLast)) : 0;
-}
 }  // namespace
 
 void ShapeBaseData::packData(BitStream* stream) {
@@ -180,14 +170,14 @@ void ShapeBaseData::packData(BitStream* stream) {
   stream->writeString(debrisShapeName);
   stream->writeFlag(observeThroughObject);
 
-  writeDataBlockRef(stream, debris, debrisID, received);
+  writeDataBlockRef(stream, debris, received ? SimObjectId(debrisID) : 0);
 
   stream->writeFlag(emap);
   stream->writeFlag(isInvincible);
   stream->writeFlag(renderWhenDestroyed);
 
-  writeDataBlockRef(stream, explosion, explosionID, received);
-  writeDataBlockRef(stream, underwaterExplosion, underwaterExplosionID, received);
+  writeDataBlockRef(stream, explosion, received ? SimObjectId(explosionID) : 0);
+  writeDataBlockRef(stream, underwaterExplosion, received ? SimObjectId(underwaterExplosionID) : 0);
 
   stream->writeFlag(inheritEnergyFromMount);
   stream->writeFlag(firstPersonOnly);
@@ -234,16 +224,16 @@ void ShapeBaseData::unpackData(BitStream* stream) {
   debrisShapeName = stream->readSTString();
   observeThroughObject = stream->readFlag();
 
-  debrisID = readDataBlockRef(stream);
+  debrisID = S32(readDataBlockRef(stream));
   debris = nullptr;
 
   emap = stream->readFlag();
   isInvincible = stream->readFlag();
   renderWhenDestroyed = stream->readFlag();
 
-  explosionID = readDataBlockRef(stream);
+  explosionID = S32(readDataBlockRef(stream));
   explosion = nullptr;
-  underwaterExplosionID = readDataBlockRef(stream);
+  underwaterExplosionID = S32(readDataBlockRef(stream));
   underwaterExplosion = nullptr;
 
   inheritEnergyFromMount = stream->readFlag();

@@ -50,16 +50,6 @@ const EnumTable gRecoilTable(4, kRecoilStates);
 
 bool isEmpty(const char* s) { return !s || !s[0]; }
 
-void writeDataBlockId(BitStream* stream, SimDataBlock* block, S32 receivedId) {
-  // A datablock received and not yet preloaded still holds only the id.
-  const S32 id = block ? S32(block->getId()) : receivedId;
-  if (stream->writeFlag(id != 0))
-    stream->writeRangedU32(U32(id), DataBlockObjectIdFirst, DataBlockObjectIdLast);
-}
-
-S32 readDataBlockId(BitStream* stream) {
-  return stream->readFlag() ? S32(stream->readRangedU32(DataBlockObjectIdFirst, DataBlockObjectIdLast)) : 0;
-}
 }  // namespace
 
 ShapeBaseImageData::StateData::StateData()
@@ -387,7 +377,7 @@ void ShapeBaseImageData::packData(BitStream* stream) {
   stream->write(minEnergy);
   stream->writeFlag(hasFlashState);
 
-  writeDataBlockId(stream, projectile, projectileId);
+  writeDataBlockRef(stream, projectile, SimObjectId(projectileId));
   stream->writeFlag(cloakable);
 
   stream->writeRangedU32(U32(lightType), 0, NumLightTypes - 1);
@@ -406,7 +396,7 @@ void ShapeBaseImageData::packData(BitStream* stream) {
   stream->write(shellExitVariance);
   stream->write(shellVelocity);
 
-  writeDataBlockId(stream, casing, casingId);
+  writeDataBlockRef(stream, casing, SimObjectId(casingId));
 
   for (const StateData& s : state) {
     if (!stream->writeFlag(!isEmpty(s.name)))
@@ -446,7 +436,7 @@ void ShapeBaseImageData::packData(BitStream* stream) {
       stream->write(s.emitterTime);
       stream->write(s.emitterNode);
     }
-    writeDataBlockId(stream, s.sound, s.soundId);
+    writeDataBlockRef(stream, s.sound, SimObjectId(s.soundId));
   }
 
   stream->writeString(objectType);
@@ -475,7 +465,7 @@ void ShapeBaseImageData::unpackData(BitStream* stream) {
   stream->read(&minEnergy);
   hasFlashState = stream->readFlag();
 
-  projectileId = readDataBlockId(stream);
+  projectileId = S32(readDataBlockRef(stream));
   projectile = nullptr;
   cloakable = stream->readFlag();
 
@@ -495,7 +485,7 @@ void ShapeBaseImageData::unpackData(BitStream* stream) {
   stream->read(&shellExitVariance);
   stream->read(&shellVelocity);
 
-  casingId = readDataBlockId(stream);
+  casingId = S32(readDataBlockRef(stream));
   casing = nullptr;
 
   for (StateData& s : state) {
@@ -543,7 +533,7 @@ void ShapeBaseImageData::unpackData(BitStream* stream) {
       s.emitterId = 0;
       s.emitter = nullptr;
     }
-    s.soundId = readDataBlockId(stream);
+    s.soundId = S32(readDataBlockRef(stream));
     s.sound = nullptr;
   }
 

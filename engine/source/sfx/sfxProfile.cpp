@@ -31,18 +31,15 @@ bool SFXProfile::preload(bool server, char errorBuffer[256]) {
 
 void SFXProfile::packData(BitStream* stream) {
   Parent::packData(stream);
-  if (stream->writeFlag(mDescription != nullptr))
-    stream->writeRangedU32(mDescription->getId(), DataBlockObjectIdFirst, DataBlockObjectIdLast);
+  writeDataBlockRef(stream, mDescription, 0);
   stream->writeString(mFilename ? mFilename : "");
   stream->writeFlag(mPreload);
 }
 
 void SFXProfile::unpackData(BitStream* stream) {
   Parent::unpackData(stream);
-  mDescriptionId = 0;
-  if (stream->readFlag())
-    mDescriptionId = stream->readRangedU32(DataBlockObjectIdFirst, DataBlockObjectIdLast);
-  else
+  mDescriptionId = readDataBlockRef(stream);
+  if (!mDescriptionId)
     mDescription = nullptr;
   mFilename = stream->readSTString(true);
   mPreload = stream->readFlag();

@@ -1,6 +1,7 @@
 #include "console/sim/simDataBlock.h"
 
 #include "console/sim/simSet.h"
+#include "core/bitStream.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(SimDataBlock);
 
@@ -19,3 +20,13 @@ bool SimDataBlock::preload(bool, char errorBuffer[256]) {
 
 void SimDataBlock::packData(BitStream*) {}
 void SimDataBlock::unpackData(BitStream*) {}
+
+void SimDataBlock::writeDataBlockRef(BitStream* stream, const SimDataBlock* block, SimObjectId pendingId) {
+  const SimObjectId id = block ? block->getId() : pendingId;
+  if (stream->writeFlag(id != 0))
+    stream->writeRangedU32(id, DataBlockObjectIdFirst, DataBlockObjectIdLast);
+}
+
+SimObjectId SimDataBlock::readDataBlockRef(BitStream* stream) {
+  return stream->readFlag() ? stream->readRangedU32(DataBlockObjectIdFirst, DataBlockObjectIdLast) : 0;
+}

@@ -21,4 +21,11 @@ public:
   // class packs its own fields after its parent's.
   virtual void packData(BitStream* stream);
   virtual void unpackData(BitStream* stream);
+
+ protected:
+  // A reference to another datablock: a flag, then its id. A reference received and not yet
+  // resolved still holds only the id, which is sent in its place (0: none).
+  static void writeDataBlockRef(BitStream* stream, const SimDataBlock* block, SimObjectId pendingId);
+  // The id read, 0 for none.
+  static SimObjectId readDataBlockRef(BitStream* stream);
 };
