@@ -28,3 +28,16 @@ bool Stream::readLine(char* buffer, U32 bufferSize) {
   if (bufferSize > 0) buffer[len] = '\0';
   return true;
 }
+
+bool Stream::skipForwardTo(U32 pos) {
+  if (pos < getPosition() || pos > getStreamSize())
+    return false;
+  U8 scratch[4096];
+  while (getPosition() < pos) {
+    const U32 left = pos - getPosition();
+    const U32 chunk = left < sizeof(scratch) ? left : U32(sizeof(scratch));
+    if (readBytes(chunk, scratch) != chunk)
+      return false;
+  }
+  return true;
+}

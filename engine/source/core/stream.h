@@ -37,6 +37,9 @@ class Stream {
   // Copies up to size bytes and advances; returns how many were copied.
   virtual U32 readBytes(U32 size, void* dst) = 0;
   void setStatus(Status status) { mStatus = status; }
+  // For streams that only go forward: reaches a later position by reading and dropping the bytes
+  // between. False for an earlier position, one past the end, or a short read.
+  bool skipForwardTo(U32 pos);
 
  private:
   Status mStatus = Ok;

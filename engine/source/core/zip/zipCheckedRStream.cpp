@@ -29,16 +29,6 @@ void ZipCheckedRStream::finish() {
   if (~mCrc != mExpectedCrc) fail("fails its CRC check");
 }
 
-bool ZipCheckedRStream::setPosition(U32 pos) {
-  if (pos < mPos || pos > mSize) return false;
-  U8 scratch[4096];
-  while (mPos < pos) {
-    U32 chunk = pos - mPos < sizeof(scratch) ? pos - mPos : U32(sizeof(scratch));
-    if (readBytes(chunk, scratch) != chunk) return false;
-  }
-  return true;
-}
-
 U32 ZipCheckedRStream::readBytes(U32 size, void* dst) {
   if (getStatus() == IOError || !mData) return 0;
   U32 left = mSize - mPos;

@@ -18,7 +18,7 @@ class ZipCheckedRStream : public Stream {
 
   U32 getPosition() const override { return mPos; }
   // Forward only: later positions are reached by decoding and dropping the bytes between.
-  bool setPosition(U32 pos) override;
+  bool setPosition(U32 pos) override { return skipForwardTo(pos); }
   U32 getStreamSize() const override { return mSize; }
 
  protected:

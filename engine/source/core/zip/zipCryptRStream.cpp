@@ -74,16 +74,6 @@ bool ZipCryptRStream::attachStream(Stream* stream) {
   return true;
 }
 
-bool ZipCryptRStream::setPosition(U32 pos) {
-  if (pos < mPos || pos > mSize) return false;
-  U8 scratch[512];
-  while (mPos < pos) {
-    U32 chunk = pos - mPos < sizeof(scratch) ? pos - mPos : U32(sizeof(scratch));
-    if (readBytes(chunk, scratch) != chunk) return false;
-  }
-  return true;
-}
-
 U32 ZipCryptRStream::readBytes(U32 size, void* dst) {
   if (!mStream) return 0;
   U32 left = mSize - mPos;

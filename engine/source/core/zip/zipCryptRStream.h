@@ -23,7 +23,7 @@ class ZipCryptRStream : public Stream {
 
   // Positions count the decrypted bytes after the header. Seeking goes forward only.
   U32 getPosition() const override { return mPos; }
-  bool setPosition(U32 pos) override;
+  bool setPosition(U32 pos) override { return skipForwardTo(pos); }
   U32 getStreamSize() const override { return mSize; }
 
  protected:
