@@ -57,12 +57,8 @@ bool ShapeBase::onAdd() {
     Sim::getReflectiveSet()->addObject(this);
     mDynamicCubemap = GFXDevice::getActiveDevice()->createCubemap(256);
   }
-  if (isClientObject())
-    for (const ImageSlot& image : mMountedImageList)
-      if (image.dataBlock && image.dataBlock->lightType != ShapeBaseImageData::NoLight) {
-        Sim::getLightSet()->addObject(this);
-        break;
-      }
+  if (isClientObject() && holdsLightImage())
+    Sim::getLightSet()->addObject(this);
   return true;
 }
 

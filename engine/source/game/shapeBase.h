@@ -572,6 +572,8 @@ class ShapeBase : public GameBase {
   // The image datablock's script method with the holder's id and the slot.
   void scriptCallback(U32 slot, const char* method);
   void updateMass();
+  // An image with a light puts its holder in "LightSet".
+  bool holdsLightImage() const;
   F32 getMass() const { return mMass; }
   F32 getOneOverMass() const { return mOneOverMass; }
   const ImageSlot* getImageSlot(U32 slot) const { return slot < MaxMountedImages ? &mMountedImageList[slot] : nullptr; }

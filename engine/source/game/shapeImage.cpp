@@ -94,13 +94,16 @@ bool ShapeBase::unmountImage(U32 slot) {
   setImage(slot, nullptr, NetStringHandle(), true, false, false, false);
   if (isDeleted())
     return hadImage;
-  bool anyLight = false;
-  for (const ImageSlot& image : mMountedImageList)
-    if (image.dataBlock && image.dataBlock->lightType != ShapeBaseImageData::NoLight)
-      anyLight = true;
-  if (!anyLight)
+  if (!holdsLightImage())
     Sim::getLightSet()->removeObject(this);
   return hadImage;
+}
+
+bool ShapeBase::holdsLightImage() const {
+  for (const ImageSlot& image : mMountedImageList)
+    if (image.dataBlock && image.dataBlock->lightType != ShapeBaseImageData::NoLight)
+      return true;
+  return false;
 }
 
 void ShapeBase::setImage(U32 slot, ShapeBaseImageData* imageData, const NetStringHandle& skinTag, bool loaded,
@@ -131,9 +134,9 @@ void ShapeBase::setImage(U32 slot, ShapeBaseImageData* imageData, const NetStrin
     return;
   }
 
+  HolderGuard guard(this);
   setMaskBits(ImageMaskN << slot);
   if (isServerObject() && image.dataBlock) {
-    HolderGuard guard(this);
     scriptCallback(slot, "onUnmount");
     if (isDeleted())
       return;
@@ -160,27 +163,24 @@ void ShapeBase::setImage(U32 slot, ShapeBaseImageData* imageData, const NetStrin
 
   if (isClientObject() && image.shapeInstance) {
     TSShapeInstance* si = image.shapeInstance;
-    if (imageData->hasAnimatedState) {
-      image.animThread = si->addThread();
-      si->setTimeScale(image.animThread, 0.0f);
-    }
-    if (imageData->hasFlashState) {
-      image.flashThread = si->addThread();
-      si->setTimeScale(image.flashThread, 0.0f);
-    }
-    if (imageData->ambientSequence != -1) {
-      image.ambientThread = si->addThread();
-      si->setTimeScale(image.ambientThread, 1.0f);
-      si->setSequence(image.ambientThread, imageData->ambientSequence, 0.0f);
-    }
-    if (imageData->spinSequence != -1) {
-      image.spinThread = si->addThread();
-      si->setTimeScale(image.spinThread, 1.0f);
-      si->setSequence(image.spinThread, imageData->spinSequence, 0.0f);
-    }
+    // A thread at a time scale, playing a sequence from its start when given one.
+    auto addThread = [si](F32 timeScale, S32 sequence) {
+      TSThread* thread = si->addThread();
+      si->setTimeScale(thread, timeScale);
+      if (sequence != -1)
+        si->setSequence(thread, sequence, 0.0f);
+      return thread;
+    };
+    if (imageData->hasAnimatedState)
+      image.animThread = addThread(0.0f, -1);
+    if (imageData->hasFlashState)
+      image.flashThread = addThread(0.0f, -1);
+    if (imageData->ambientSequence != -1)
+      image.ambientThread = addThread(1.0f, imageData->ambientSequence);
+    if (imageData->spinSequence != -1)
+      image.spinThread = addThread(1.0f, imageData->spinSequence);
   }
 
-  HolderGuard guard(this);
   setImageState(slot, 0, true);
   if (isDeleted())
     return;
