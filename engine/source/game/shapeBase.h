@@ -416,6 +416,9 @@ class ShapeBase : public GameBase {
  protected:
   void packDynamicSkins(BitStream* stream);
   void unpackDynamicSkins(BitStream* stream);
+  // Every layer of the tag gets the material and the texture (added to its list, or as its only
+  // one); a new tag gets a layer of its own.
+  bool putDynamicSkinLayer(const char* skinTag, const char* texture, const char* materialName, bool addTexture);
 
   // Material clones made for slots: each frees the one it replaces, the rest go with the object.
   struct DynamicSkinClones {

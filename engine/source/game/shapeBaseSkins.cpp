@@ -23,23 +23,15 @@ bool ShapeBase::addDynamicSkinLayerTexture(const char* skinTag, const char* text
                 S32(mDynamicSkinLayers.size()));
     return false;
   }
-  StringTableEntry tag = StringTable->insert(skinTag);
-  StringTableEntry tex = StringTable->insert(texture);
-  StringTableEntry mat = StringTable->insert(materialName);
-  bool found = false;
-  for (DynamicSkinLayer& layer : mDynamicSkinLayers) {
-    if (layer.skinTag != tag)
-      continue;
-    layer.textures.push_back(tex);
-    layer.materialName = mat;
-    found = true;
-  }
-  if (!found)
-    mDynamicSkinLayers.push_back(DynamicSkinLayer{{tex}, mat, tag});
-  return true;
+  return putDynamicSkinLayer(skinTag, texture, materialName, true);
 }
 
 bool ShapeBase::resetDynamicSkin(const char* skinTag, const char* texture, const char* materialName) {
+  return putDynamicSkinLayer(skinTag, texture, materialName, false);
+}
+
+bool ShapeBase::putDynamicSkinLayer(const char* skinTag, const char* texture, const char* materialName,
+                                    bool addTexture) {
   StringTableEntry tag = StringTable->insert(skinTag);
   StringTableEntry tex = StringTable->insert(texture);
   StringTableEntry mat = StringTable->insert(materialName);
@@ -47,7 +39,10 @@ bool ShapeBase::resetDynamicSkin(const char* skinTag, const char* texture, const
   for (DynamicSkinLayer& layer : mDynamicSkinLayers) {
     if (layer.skinTag != tag)
       continue;
-    layer.textures.assign(1, tex);
+    if (addTexture)
+      layer.textures.push_back(tex);
+    else
+      layer.textures.assign(1, tex);
     layer.materialName = mat;
     found = true;
   }
