@@ -604,13 +604,17 @@ void ShapeBase::setCameraFov(F32 fov) {
 
 void ShapeBase::getNodeWorldTransform(const char* nodeName, MatrixF* mat) const {
   const S32 node = (mShapeInstance && nodeName) ? mShapeInstance->getShape()->findNode(nodeName) : -1;
-  if (node < 0 || node >= S32(mShapeInstance->mNodeTransforms.size())) {
+  if (!nodeWorldTransform(node, mat))
     mat->identity();
-    return;
-  }
+}
+
+bool ShapeBase::nodeWorldTransform(S32 node, MatrixF* mat) const {
+  if (!mShapeInstance || node < 0 || node >= S32(mShapeInstance->mNodeTransforms.size()))
+    return false;
   MatrixF local = mShapeInstance->mNodeTransforms[node];
-  const Point3F pos = local.getPosition();
-  const Point3F& scale = getScale();
-  local.setPosition(Point3F(pos.x * scale.x, pos.y * scale.y, pos.z * scale.z));
+  Point3F pos = local.getPosition();
+  pos.convolve(getScale());
+  local.setPosition(pos);
   mat->mul(getTransform(), local);
+  return true;
 }

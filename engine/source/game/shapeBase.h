@@ -297,6 +297,8 @@ class ShapeBase : public GameBase {
   // A node's current transform in world space (its translation scaled by the object's scale);
   // the identity when the shape lacks the node.
   void getNodeWorldTransform(const char* nodeName, MatrixF* mat) const;
+  // The same by node index; false, and mat untouched, when the shape lacks the node.
+  bool nodeWorldTransform(S32 node, MatrixF* mat) const;
 
   // ---- camera ---------------------------------------------------------------------------------
   // The object's transform, times the eye node's current transform when the shape has one.
@@ -489,7 +491,7 @@ class ShapeBase : public GameBase {
   F32 mLiquidHeight = 0.0f;
   // ---- end of camera, collision and rendering -------------------------------------------------
 
-  // ---- script leftovers (shapeBaseExtras.cpp) --------------------------------------------------
+  // ---- repair point, velocity and camera scope (shapeBaseExtras.cpp) --------------------------
  public:
   // A plain shape keeps no velocity; moving subclasses store it.
   virtual void setVelocity(const VectorF& /*vel*/) {}
@@ -498,7 +500,7 @@ class ShapeBase : public GameBase {
   Point3F getAIRepairPoint() const;
   // Viewing through this shape: it and its mount, then what the scene around its eye holds.
   void onCameraScopeQuery(NetConnection* conn, CameraScopeQuery* query) override;
-  // ---- end of script leftovers ------------------------------------------------------------------
+  // ---- end of repair point, velocity and camera scope -------------------------------------------
 
 
   // ---- mounted images (shapeImage.cpp, shapeImageTransforms.cpp) -----------------------------

@@ -1,7 +1,6 @@
-// Shape script methods that need no mounted images: the AI repair point and setting the velocity.
+// Where an AI stands to repair a shape, and what a connection sees while it looks through one.
 
 #include "console/console.h"
-#include "core/stringFunctions.h"
 #include "game/gameConnection.h"
 #include "game/shapeBase.h"
 #include "sceneGraph/container.h"
@@ -9,17 +8,9 @@
 #include "ts/tsShapeInstance.h"
 
 Point3F ShapeBase::getAIRepairPoint() const {
-  if (!mDataBlock || !mShapeInstance)
-    return Point3F(0.0f, 0.0f, 0.0f);
-  const S32 node = mDataBlock->mountPointNode[ShapeBaseData::AIRepairNode];
-  if (node < 0 || node >= S32(mShapeInstance->mNodeTransforms.size()))
-    return Point3F(0.0f, 0.0f, 0.0f);
-  // The node's offset follows the object's scale before the object's transform places it.
-  const Point3F local = mShapeInstance->mNodeTransforms[node].getPosition();
-  const Point3F& scale = getScale();
-  Point3F world(local.x * scale.x, local.y * scale.y, local.z * scale.z);
-  getTransform().mulP(world);
-  return world;
+  MatrixF mat;
+  const S32 node = mDataBlock ? mDataBlock->mountPointNode[ShapeBaseData::AIRepairNode] : -1;
+  return nodeWorldTransform(node, &mat) ? mat.getPosition() : Point3F(0.0f, 0.0f, 0.0f);
 }
 
 void ShapeBase::onCameraScopeQuery(NetConnection* conn, CameraScopeQuery* query) {
@@ -48,20 +39,4 @@ void ShapeBase::onCameraScopeQuery(NetConnection* conn, CameraScopeQuery* query)
   for (SceneObject* obj : gServerContainer.getObjects())
     if (obj->isScopeable())
       conn->objectInScope(obj);
-}
-
-ConsoleMethod(ShapeBase, getAIRepairPoint, const char*, 2, 2,
-              "Get the position at which the AI should stand to repair things.") {
-  const Point3F pos = object->getAIRepairPoint();
-  char* buf = Con::getReturnBuffer(100);
-  dSprintf(buf, 100, "%g %g %g", pos.x, pos.y, pos.z);
-  return buf;
-}
-
-ConsoleMethod(ShapeBase, setVelocity, bool, 3, 3, "(Vector3F vel)") {
-  // Missing numbers are taken as 0.
-  VectorF vel(0.0f, 0.0f, 0.0f);
-  dSscanf(argv[2], "%g %g %g", &vel.x, &vel.y, &vel.z);
-  object->setVelocity(vel);
-  return true;
 }

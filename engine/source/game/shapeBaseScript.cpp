@@ -325,6 +325,19 @@ ConsoleMethod(ShapeBase, getSlotTransform, const char*, 3, 3, "(int slot)") {
 
 ConsoleMethod(ShapeBase, getVelocity, const char*, 2, 2, "") { return vectorResult(object->getVelocity()); }
 
+ConsoleMethod(ShapeBase, getAIRepairPoint, const char*, 2, 2,
+              "Get the position at which the AI should stand to repair things.") {
+  return vectorResult(object->getAIRepairPoint());
+}
+
+ConsoleMethod(ShapeBase, setVelocity, bool, 3, 3, "(Vector3F vel)") {
+  // Missing numbers are taken as 0.
+  VectorF vel(0.0f, 0.0f, 0.0f);
+  dSscanf(argv[2], "%g %g %g", &vel.x, &vel.y, &vel.z);
+  object->setVelocity(vel);
+  return true;
+}
+
 ConsoleMethod(ShapeBase, applyImpulse, bool, 4, 4, "(Point3F Pos, VectorF vel)") {
   Point3F pos(0, 0, 0), vec(0, 0, 0);
   dSscanf(argv[2], "%g %g %g", &pos.x, &pos.y, &pos.z);
