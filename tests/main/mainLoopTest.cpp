@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,16 @@ public:
   void advanceTime(F32) override { stepLog().push_back("client frame"); }
 };
 IMPLEMENT_CONOBJECT(StepRecorder);
+
+// Tells the scripts of each tick, which echo the simulation time they see.
+class TickTimeRecorder : public GameBase {
+  typedef GameBase Parent;
+
+public:
+  DECLARE_CONOBJECT(TickTimeRecorder);
+  void processTick(const Move*) override { Con::executef(2, "noteTime", isGhost() ? "client tick" : "server tick"); }
+};
+IMPLEMENT_CONOBJECT(TickTimeRecorder);
 
 namespace {
 
@@ -92,8 +103,9 @@ TEST_F(MainLoopTest, StepRunsItsStagesInOrder) {
   MainLoopHooks::get().pumpMessages = [] { stepLog().push_back("pump"); };
   MainLoopHooks::get().paintCanvas = [] { stepLog().push_back("paint"); };
   EXPECT_TRUE(StandardMainLoop::doMainLoop());
-  // The ghost made by the server's packet already ticks in the client stage of the same step.
-  EXPECT_EQ(stepLog(), (std::vector<std::string>{"pump", "server tick", "server packet", "event", "client tick",
+  // The event due by the tick's time runs before it. The ghost made by the server's packet
+  // already ticks in the client stage of the same step.
+  EXPECT_EQ(stepLog(), (std::vector<std::string>{"pump", "event", "server tick", "server packet", "client tick",
                                                  "client frame", "client packet", "paint"}));
   ASSERT_NE(server->getGhostIndex(obj), -1);
 }
@@ -118,6 +130,40 @@ TEST_F(MainLoopTest, HeadlessStepsAreExactlyOneTick) {
     EXPECT_EQ(Sim::getCurrentTime(), c.simTime) << c.timeScale;
     EXPECT_EQ(gServerProcessList.getTotalTicks(), c.simTime / 32) << c.timeScale;
   }
+}
+
+TEST_F(MainLoopTest, EachTickSeesItsOwnTime) {
+  GameConnection* server = new GameConnection;
+  GameConnection* client = new GameConnection;
+  ASSERT_TRUE(server->registerObject());
+  ASSERT_TRUE(client->registerObject());
+  ASSERT_TRUE(NetConnection::connectLocal(server, client));
+  server->sendDataBlocks();
+  server->activateGhosting();
+  TickTimeRecorder* obj = new TickTimeRecorder;
+  obj->setDataBlock(makeData());
+  ASSERT_TRUE(obj->registerObject());
+  Con::evaluate("function noteTime(%what) { echo(%what SPC getSimTime()); }"
+                "schedule(80, 0, noteTime, \"event\");"
+                "schedule(96, 0, noteTime, \"event\");"
+                "schedule(164, 0, noteTime, \"event\");");
+
+  // Steps of 32, 96 and 40 ms. The client's ticks follow the server's; the last one lies past
+  // the step's end and sees its own time all the same.
+  static const U32 steps[] = {32, 96, 40};
+  static U32 step = 0;
+  step = 0;
+  MainLoopHooks::get().elapsedMs = [] { return steps[step++]; };
+  for (size_t i = 0; i < std::size(steps); ++i)
+    StandardMainLoop::doMainLoop();
+  EXPECT_EQ(linesAt(ConsoleLogEntry::Normal),
+            (std::vector<std::string>{"server tick 32", "client tick 32",
+                                      "server tick 64", "event 80", "event 96", "server tick 96", "server tick 128",
+                                      "client tick 64", "client tick 96", "client tick 128",
+                                      "server tick 160", "event 164", "client tick 160", "client tick 192"}));
+  EXPECT_TRUE(linesAt(ConsoleLogEntry::Warning).empty());
+  // Between steps the clock shows the step's end.
+  EXPECT_STREQ(Con::evaluate("return getSimTime();"), "168");
 }
 
 TEST_F(MainLoopTest, ElapsedTimeIsCappedAt1024Ms) {

@@ -6,6 +6,7 @@
 #include "game/gameBase.h"
 #include "game/gameConnection.h"
 #include "game/move.h"
+#include "platform/platformClocks.h"
 #include "platform/profiler.h"
 
 ProcessLists& ProcessLists::get() {
@@ -108,6 +109,21 @@ void ProcessList::tickObjects(GameBase* control, const Move* controlMove) {
   ++mTotalTicks;
 }
 
+namespace {
+// A client tick sees its own time on the simulation clock; the clock goes back afterwards. The
+// events due by then ran with the server's ticks, so none run here.
+class ClientTickTime {
+public:
+  explicit ClientTickTime(SimTime tick) : mSaved(Platform::clocks().simTime) { Platform::clocks().simTime = tick; }
+  ~ClientTickTime() { Platform::clocks().simTime = mSaved; }
+  ClientTickTime(const ClientTickTime&) = delete;
+  ClientTickTime& operator=(const ClientTickTime&) = delete;
+
+private:
+  SimTime mSaved;
+};
+}  // namespace
+
 bool ProcessList::advanceServerTime(SimTime timeDelta) {
   PROFILE_SCOPE(AdvanceServerTime);
   SimTime targetTime = mLastTime + timeDelta;
@@ -115,6 +131,8 @@ bool ProcessList::advanceServerTime(SimTime timeDelta) {
   bool ticked = mLastTick != targetTick;
   while (mLastTick != targetTick) {
     mLastTick += TickMs;
+    // What was scheduled before this tick happens first; the tick then sees its own time.
+    Sim::advanceToTime(mLastTick);
     tickObjects(nullptr, nullptr);
   }
   mLastTime = targetTime;
@@ -128,6 +146,7 @@ bool ProcessList::advanceClientTime(SimTime timeDelta) {
   bool ticked = mLastTick != targetTick;
   while (mLastTick != targetTick) {
     mLastTick += TickMs;
+    ClientTickTime tickTime(mLastTick);
     // The move is built every tick the connection is up; the control object predicts with it.
     GameConnection* con = GameConnection::getConnectionToServer();
     if (con && con->isConnected()) {

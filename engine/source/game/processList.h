@@ -1,7 +1,8 @@
 #pragma once
 // The two lists of game objects that tick: the server's, which ticks every 32 ms with the moves
 // the clients sent, and the client's, which also ticks, then interpolates and advances once per
-// frame. Ticks fall on whole multiples of 32 ms of the list's own clock.
+// frame. Ticks fall on whole multiples of 32 ms of the list's own clock, which keeps step with
+// simulation time: a tick at k x 32 ms sees Sim::getCurrentTime() = k x 32.
 
 #include <vector>
 
@@ -27,13 +28,14 @@ public:
   // processAfter links changed: the tick order is rebuilt before the next tick.
   void markDirty() { mDirty = true; }
 
-  // Server: runs every tick due up to the list's time plus timeDelta. An object a client controls
+  // Server: runs every tick due up to the list's time plus timeDelta; before each, simulation time
+  // advances to the tick's time, running the events due by then. An object a client controls
   // ticks with that client's next move (none when it sent none); an object another object
   // drives is left to it. True when at least one tick ran.
   bool advanceServerTime(SimTime timeDelta);
-  // Client: runs the ticks due (rounded up to the next tick), the control object of the
-  // connection to the server with the move built for that tick, then every object's
-  // interpolateTick and advanceTime. True when a tick ran.
+  // Client: runs the ticks due (rounded up to the next tick), each seeing its own time as the
+  // simulation time, the control object of the connection to the server with the move built for
+  // that tick; then every object's interpolateTick and advanceTime. True when a tick ran.
   bool advanceClientTime(SimTime timeDelta);
 
   SimTime getLastTime() const { return mLastTime; }

@@ -145,11 +145,14 @@ bool StandardMainLoop::doMainLoop() {
   SimTime timeDelta = SimTime(scaled);
   state.simTimeRemainder = scaled - F64(timeDelta);
 
+  // Each server tick runs the events due by its time first; the rest of the step's events run
+  // after the server's packets.
+  const SimTime stepEnd = Sim::getCurrentTime() + timeDelta;
   if (gServerProcessList.advanceServerTime(timeDelta))
     if (NetConnection* con = NetConnection::getLocalClientConnection())
       con->sendPacket();
 
-  Sim::advanceTime(timeDelta);
+  Sim::advanceToTime(stepEnd);
 
   if (gClientProcessList.advanceClientTime(timeDelta))
     if (NetConnection* con = NetConnection::getConnectionToServer())

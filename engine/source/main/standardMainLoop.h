@@ -3,9 +3,10 @@
 // main-loop step after another until quit(), and shutdown.
 //
 // One step, in order: pump the window's messages, advance time (at most 1024 ms), the server's
-// ticks, the server's packets, the scheduled events, the client's ticks and frame, the client's
-// packets, the canvas paint. Headless (no elapsed-time hook) every step is exactly 32 ms of
-// virtual time and tick count, and 32 ms times the time scale of simulation time.
+// ticks (before each, the scheduled events due by its time), the server's packets, the events due
+// by the step's end, the client's ticks and frame, the client's packets, the canvas paint. Each
+// tick sees its own time as the simulation time. Headless (no elapsed-time hook) every step is
+// exactly 32 ms of virtual time and tick count, and 32 ms times the time scale of simulation time.
 
 #include <string>
 
