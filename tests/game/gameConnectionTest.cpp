@@ -11,6 +11,18 @@
 #include "game/gameTestObjects.h"
 #include "game/processList.h"
 
+// A game object whose class is not ghostable, as the camera's is not. A class rep cannot live in
+// an anonymous namespace: its statics would go unused.
+class HiddenGameObject : public TestGameObject {
+  typedef TestGameObject Parent;
+
+public:
+  HiddenGameObject() { mNetFlags.clear(Ghostable); }
+  DECLARE_CONOBJECT(HiddenGameObject);
+  void setNetFlag(U32 flag) { mNetFlags.set(flag); }
+};
+IMPLEMENT_CONOBJECT(HiddenGameObject);
+
 namespace {
 class GameConnectionTest : public LoopbackTest {
 protected:
@@ -30,6 +42,12 @@ protected:
     server->sendPacket();
     ASSERT_NE(ghostOf(player), nullptr);
     ASSERT_EQ(client->getControlObject(), ghostOf(player));
+  }
+  HiddenGameObject* makeHidden(const char* name) {
+    HiddenGameObject* obj = new HiddenGameObject;
+    obj->setDataBlock(data);
+    EXPECT_TRUE(obj->registerObject(name));
+    return obj;
   }
   std::vector<TickLog::Entry> ticksOf(const std::string& name) const {
     std::vector<TickLog::Entry> out;
@@ -85,6 +103,49 @@ TEST_F(GameConnectionTest, ControlObjectDataComesFirstOnceTheGhostExists) {
   EXPECT_EQ(player->getControllingClient(), nullptr);
   server->sendPacket();
   EXPECT_EQ(client->getControlObject(), nullptr);
+}
+
+TEST_F(GameConnectionTest, ControlObjectReachesItsClientWhateverItsClass) {
+  HiddenGameObject* hidden = makeHidden("Hidden");
+  // Objects of classes that are not ghostable stay on the server however they are scoped, and
+  // whoever else controls them.
+  HiddenGameObject* alwaysInScope = makeHidden("AlwaysInScope");
+  alwaysInScope->setNetFlag(NetObject::ScopeAlways);
+  HiddenGameObject* aiControlled = makeHidden("AiControlled");
+  GameConnection* ai = new GameConnection;
+  ASSERT_TRUE(ai->registerObject());
+  ai->setAIControlled(true);
+  ai->setControlObject(aiControlled);
+
+  hidden->packetValue = 1.5f;
+  server->setControlObject(hidden);
+  server->sendPacket();
+  server->sendPacket();
+  TestGameObject* ghost = ghostOf(hidden);
+  ASSERT_NE(ghost, nullptr);
+  EXPECT_STREQ(ghost->getClassName(), "HiddenGameObject");
+  EXPECT_EQ(client->getControlObject(), ghost);
+  EXPECT_FLOAT_EQ(ghost->packetValue, 1.5f);
+  for (HiddenGameObject* other : {alwaysInScope, aiControlled})
+    EXPECT_EQ(server->getGhostIndex(other), -1) << other->getName();
+  EXPECT_EQ(client->getGhostCount(), 2u);   // the player and the control object
+
+  // Its updates and packet data keep coming.
+  hidden->setScale(Point3F(3.0f, 3.0f, 3.0f));
+  hidden->packetValue = -2.0f;
+  server->sendPacket();
+  EXPECT_EQ(ghost->getScale(), Point3F(3.0f, 3.0f, 3.0f));
+  EXPECT_FLOAT_EQ(ghost->packetValue, -2.0f);
+
+  // Once it is no longer the control object its ghost goes.
+  const SimObjectId ghostId = ghost->getId();
+  server->setControlObject(player);
+  server->sendPacket();
+  EXPECT_EQ(server->getGhostIndex(hidden), -1);
+  EXPECT_EQ(Sim::findObjectById(ghostId), nullptr);
+  server->sendPacket();
+  EXPECT_EQ(client->getControlObject(), ghostOf(player));
+  EXPECT_FALSE(server->hasError() || client->hasError());
 }
 
 TEST_F(GameConnectionTest, MovesReachTheServerTickAsTheClientPredicted) {

@@ -31,6 +31,11 @@ GameConnection* GameConnection::getLocalClientConnection() {
 
 GameBase* GameConnection::getControlObject() const { return mControlObject.getObject(); }
 
+void GameConnection::getConnectionObjects(std::vector<NetObject*>* out) {
+  if (GameBase* obj = getControlObject())
+    out->push_back(obj);
+}
+
 void GameConnection::setControlObject(GameBase* obj) {
   GameBase* old = mControlObject.getObject();
   if (old == obj)

@@ -37,6 +37,9 @@ public:
   // client and views the world through it. On the client side the packets set it.
   void setControlObject(GameBase* obj);
   GameBase* getControlObject() const;
+  // The control object reaches its client whatever its class: the client predicts and views
+  // through it.
+  void getConnectionObjects(std::vector<NetObject*>* out) override;
   // First person or third; a change travels to the other side with the next packet.
   void setFirstPerson(bool firstPerson);
   bool isFirstPerson() const { return mFirstPerson; }

@@ -297,8 +297,13 @@ void NetConnection::doScopeQuery(CameraScopeQuery* query) {
   });
 }
 
-void NetConnection::objectInScope(NetObject* obj) {
-  if (!mGhosting || !obj || !obj->isGhostable() || obj->isGhost() || !obj->isProperlyAdded() || obj->isDeleted())
+void NetConnection::getConnectionObjects(std::vector<NetObject*>*) {}
+
+void NetConnection::objectInScope(NetObject* obj) { addToScope(obj, false); }
+
+void NetConnection::addToScope(NetObject* obj, bool anyClass) {
+  if (!mGhosting || !obj || (!anyClass && !obj->isGhostable()) || obj->isGhost() || !obj->isProperlyAdded() ||
+      obj->isDeleted())
     return;
   if (GhostInfo* ref = findRecord(obj)) {
     ref->flags |= GhostInfo::InScope;
@@ -350,10 +355,14 @@ void NetConnection::writeGhosts(BitStream* stream) {
   if (!stream->writeFlag(mGhostFrom && mGhosting))
     return;
 
-  // Scope: what is always in scope, then what the viewer sees.
+  // Scope: the connection's own objects and what is always in scope, then what the viewer sees.
   for (S32 i = 0; i < mGhostRefsEnd; ++i)
     mGhostRefs[i].flags &= ~GhostInfo::InScope;
   mScopeQuery = CameraScopeQuery();
+  std::vector<NetObject*> own;
+  getConnectionObjects(&own);
+  for (NetObject* obj : own)
+    addToScope(obj, true);
   NetState::get().forEachServerObject([this](NetObject* obj) {
     if (obj->getNetFlags() & NetObject::ScopeAlways)
       objectInScope(obj);

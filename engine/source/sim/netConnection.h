@@ -112,8 +112,11 @@ public:
   // ghostable object. Objects with ScopeAlways are in scope besides.
   virtual void doScopeQuery(CameraScopeQuery* query);
   // Called from scope queries: keep (or start) a ghost of obj for this send. Ghosts of objects
-  // left out are deleted.
+  // left out are deleted. Objects whose class is not ghostable are passed over.
   void objectInScope(NetObject* obj);
+  // The objects this connection's own client cannot do without: ghosted to it on every send,
+  // ghostable class or not. None here.
+  virtual void getConnectionObjects(std::vector<NetObject*>* out);
 
   // Server side: the index of obj's ghost once the client has it; client side: a ghost's index.
   // -1 otherwise.
@@ -146,6 +149,8 @@ private:
 
   void writeDataBlocks(BitStream* stream);
   void readDataBlocks(BitStream* stream);
+  // objectInScope; anyClass also takes an object whose class is not ghostable.
+  void addToScope(NetObject* obj, bool anyClass);
   void writeGhosts(BitStream* stream);
   void readGhosts(BitStream* stream);
   bool readGhostUpdate(BitStream* stream);
