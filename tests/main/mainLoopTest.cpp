@@ -84,20 +84,25 @@ protected:
     EXPECT_TRUE(data->registerObject("StepData"));
     return data;
   }
+  // The loopback pair with its datablocks queued and ghosting on, and one registered object of
+  // class T for it to ghost.
+  template <class T>
+  T* pairWithObject(GameConnection* server, GameConnection* client) {
+    EXPECT_TRUE(server->registerObject());
+    EXPECT_TRUE(client->registerObject());
+    EXPECT_TRUE(NetConnection::connectLocal(server, client));
+    server->sendDataBlocks();
+    server->activateGhosting();
+    T* obj = new T;
+    obj->setDataBlock(makeData());
+    EXPECT_TRUE(obj->registerObject());
+    return obj;
+  }
 };
 
 TEST_F(MainLoopTest, StepRunsItsStagesInOrder) {
-  GameBaseData* data = makeData();
   RecordingConnection* server = new RecordingConnection;
-  RecordingConnection* client = new RecordingConnection;
-  ASSERT_TRUE(server->registerObject());
-  ASSERT_TRUE(client->registerObject());
-  ASSERT_TRUE(NetConnection::connectLocal(server, client));
-  server->sendDataBlocks();
-  server->activateGhosting();
-  StepRecorder* obj = new StepRecorder;
-  obj->setDataBlock(data);
-  ASSERT_TRUE(obj->registerObject());
+  StepRecorder* obj = pairWithObject<StepRecorder>(server, new RecordingConnection);
   Sim::postEvent(obj, new RecordingEvent, Sim::getCurrentTime() + 32);
 
   MainLoopHooks::get().pumpMessages = [] { stepLog().push_back("pump"); };
@@ -133,16 +138,7 @@ TEST_F(MainLoopTest, HeadlessStepsAreExactlyOneTick) {
 }
 
 TEST_F(MainLoopTest, EachTickSeesItsOwnTime) {
-  GameConnection* server = new GameConnection;
-  GameConnection* client = new GameConnection;
-  ASSERT_TRUE(server->registerObject());
-  ASSERT_TRUE(client->registerObject());
-  ASSERT_TRUE(NetConnection::connectLocal(server, client));
-  server->sendDataBlocks();
-  server->activateGhosting();
-  TickTimeRecorder* obj = new TickTimeRecorder;
-  obj->setDataBlock(makeData());
-  ASSERT_TRUE(obj->registerObject());
+  pairWithObject<TickTimeRecorder>(new GameConnection, new GameConnection);
   Con::evaluate("function noteTime(%what) { echo(%what SPC getSimTime()); }"
                 "schedule(80, 0, noteTime, \"event\");"
                 "schedule(96, 0, noteTime, \"event\");"
