@@ -7,6 +7,9 @@
 
 #include "console/console.h"
 #include "game/shapeBaseFixture.h"
+#include "sceneGraph/renderInst.h"
+#include "sceneGraph/sceneGraph.h"
+#include "sceneGraph/sceneState.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxSystem.h"
@@ -129,6 +132,46 @@ TEST_F(ShapeBaseClientTest, ReflectiveGhostsJoinTheSetWithACubeMap) {
   EXPECT_EQ(ghost->getDynamicCubemap()->getWidth(), 256u);
   SimSet* set = Sim::getReflectiveSet();
   EXPECT_NE(std::find(set->begin(), set->end(), ghost), set->end());
+}
+
+TEST_F(ShapeBaseClientTest, ReflectionUpdatesRedrawTheCubeMapAtTheObject) {
+  MatrixF mat;
+  mat.setPosition(Point3F(4, -2, 7));
+  ghost->setTransform(mat);
+  // Every member of the reflective set is brought up to date, the ghost with it.
+  SceneObject::updateReflections(Sim::getReflectiveSet());
+  GFXCubemap* cubemap = ghost->getDynamicCubemap();
+  ASSERT_NE(cubemap, nullptr);
+  EXPECT_EQ(cubemap->getDynamicUpdateCount(), 1u);
+  EXPECT_EQ(cubemap->getDynamicPosition(), Point3F(4, -2, 7));
+  // The server copy has no cube map, so its update does nothing.
+  obj->updateReflection();
+  EXPECT_EQ(cubemap->getDynamicUpdateCount(), 1u);
+}
+
+// Stands in for whatever the platform attaches to draw with a shape.
+class CompanionProbe : public SceneObject {
+ public:
+  void renderObject(SceneState* state, RenderInst* ri) override { calls.push_back({state, ri}); }
+  std::vector<std::pair<SceneState*, RenderInst*>> calls;
+};
+
+TEST_F(ShapeBaseClientTest, RenderCallsReachTheAttachedCompanion) {
+  SceneState state(gClientSceneGraph, Point3F(0, 0, 0), 500.0f, 250.0f, ColorF());
+  RenderInst ri;
+  // Without a companion the call is dropped.
+  ghost->renderCompanion(&state, &ri);
+  auto* companion = new CompanionProbe;
+  ASSERT_TRUE(companion->registerObject());
+  ghost->setCompanion(companion);
+  ghost->renderCompanion(&state, &ri);
+  ASSERT_EQ(companion->calls.size(), 1u);
+  EXPECT_EQ(companion->calls[0].first, &state);
+  EXPECT_EQ(companion->calls[0].second, &ri);
+  // A deleted companion is no longer reached.
+  companion->deleteObject();
+  EXPECT_EQ(ghost->getCompanion(), nullptr);
+  ghost->renderCompanion(&state, &ri);
 }
 
 TEST_F(ShapeBaseClientTest, DamageAndVisibilityThreadsFollowTheDamage) {

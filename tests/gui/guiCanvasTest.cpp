@@ -6,6 +6,7 @@
 #include "gfx/gfxDevice.h"
 #include "guiTestFixture.h"
 #include "platform/platformWindow.h"
+#include "sceneGraph/sceneObject.h"
 
 namespace {
 
@@ -283,6 +284,35 @@ TEST_F(GuiCanvasTest, NothingIsDrawnWhileTheWindowCannotRenderAndPreRenderOnlyDr
   canvas->renderFrame(true);
   EXPECT_EQ(journal(), (std::vector<std::string>{"preRender Kid"}));
   (void)kid;
+}
+
+// Counts its reflection updates and whether the device had begun the scene for each.
+class ReflectionProbe : public SceneObject {
+ public:
+  void updateReflection() override { inScene.push_back(GFX->isInScene()); }
+  std::vector<bool> inScene;
+};
+
+TEST_F(GuiCanvasTest, AFrameUpdatesTheReflectiveObjectsOnceInsideTheScene) {
+  canvas->setContentControl(content);
+  auto* direct = new ReflectionProbe;
+  auto* nested = new ReflectionProbe;
+  auto* inner = new SimSet;
+  ASSERT_TRUE(direct->registerObject() && nested->registerObject() && inner->registerObject());
+  SimSet* reflective = Sim::getReflectiveSet();
+  reflective->addObject(direct);
+  reflective->addObject(inner);
+  inner->addObject(nested);
+  // A control in the set is no scene object and is passed over.
+  reflective->addObject(make<GuiControl>("NotAScene"));
+  canvas->renderFrame(true);
+  EXPECT_TRUE(direct->inScene.empty());
+  canvas->renderFrame(false);
+  EXPECT_EQ(direct->inScene, std::vector<bool>{true});
+  EXPECT_EQ(nested->inScene, std::vector<bool>{true});
+  direct->deleteObject();
+  nested->deleteObject();
+  inner->deleteObject();
 }
 
 }  // namespace

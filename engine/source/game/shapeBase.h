@@ -464,6 +464,10 @@ class ShapeBase : public GameBase {
   // Queues the shape (slot -1) or the image of a slot for drawing.
   virtual void prepShapeRender(SceneState* state, S32 imageSlot);
   void renderObject(SceneState* state, RenderInst* ri) override;
+  // The reflection cube map, when the object has one, is redrawn at the object's position.
+  void updateReflection() override;
+  // Handed on to the attached companion's renderObject, when one is attached.
+  void renderCompanion(SceneState* state, RenderInst* ri) override;
 
   // One queued touch; records come from a process-wide pool and go back to its free list.
   struct CollisionTimeout {

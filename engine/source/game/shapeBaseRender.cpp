@@ -197,3 +197,13 @@ void ShapeBase::renderObject(SceneState* /*state*/, RenderInst* /*ri*/) {
   GFX->drawPrimitive(GFXLineList, 0, 12);
   GFX->popWorldMatrix();
 }
+
+void ShapeBase::updateReflection() {
+  if (GFXCubemap* cubemap = mDynamicCubemap.getPointer())
+    cubemap->updateDynamic(getPosition());
+}
+
+void ShapeBase::renderCompanion(SceneState* state, RenderInst* ri) {
+  if (SceneObject* companion = getCompanion())
+    companion->renderObject(state, ri);
+}

@@ -10,6 +10,7 @@
 #include "gfx/gfxResource.h"
 #include "gfx/gfxTextureProfile.h"
 #include "math/mPoint2.h"
+#include "math/mPoint3.h"
 
 class IDirect3DTexture9;
 
@@ -33,6 +34,14 @@ class GFXTextureObject : public GFXResource {
   // there are none).
   GBitmap* getBitmap() const { return mBitmap.get(); }
 
+  // A dynamic cube map is redrawn around a point before a frame; we keep how often and where.
+  void updateDynamic(const Point3F& pos) {
+    ++mDynamicUpdates;
+    mDynamicPosition = pos;
+  }
+  U32 getDynamicUpdateCount() const { return mDynamicUpdates; }
+  const Point3F& getDynamicPosition() const { return mDynamicPosition; }
+
   // The Direct3D 9 face of this texture, made on first use.
   IDirect3DTexture9* getD3DTexture();
 
@@ -47,6 +56,8 @@ class GFXTextureObject : public GFXResource {
   GFXTextureProfile* mProfile = nullptr;
   U32 mMipLevels = 1;
   bool mCubemap = false;
+  U32 mDynamicUpdates = 0;
+  Point3F mDynamicPosition{0.0f, 0.0f, 0.0f};
   std::string mPath;
   std::unique_ptr<GBitmap> mBitmap;
   IDirect3DTexture9* mD3DTexture = nullptr;

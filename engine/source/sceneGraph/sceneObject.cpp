@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/consoleTypes.h"
+#include "console/sim/simSet.h"
 #include "sceneGraph/container.h"
 #include "sceneGraph/sceneGraph.h"
 
@@ -178,3 +179,13 @@ void SceneObject::enableCollision() {
 bool SceneObject::prepRenderImage(SceneState*, U32) { return false; }
 
 void SceneObject::renderObject(SceneState*, RenderInst*) {}
+
+// ---- reflections ---------------------------------------------------------------------------
+
+void SceneObject::updateReflections(SimSet* set) {
+  if (!set)
+    return;
+  for (SimSetIterator it(set); !it.isEnd(); ++it)
+    if (SceneObject* obj = dynamic_cast<SceneObject*>(*it))
+      obj->updateReflection();
+}

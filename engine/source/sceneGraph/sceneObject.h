@@ -18,6 +18,7 @@ class Container;
 class Convex;
 class SceneGraph;
 class SceneState;
+class SimSet;
 struct RenderInst;
 
 class SceneObject : public NetObject {
@@ -118,6 +119,19 @@ class SceneObject : public NetObject {
     mLastStateKey = key;
   }
 
+  // Before a frame is drawn, each object of "reflectiveSet" brings its reflection up to date
+  // here. Nothing by default.
+  virtual void updateReflection() {}
+  // updateReflection on every scene object of the set, nested sets included, depth first.
+  static void updateReflections(SimSet* set);
+
+  // The platform may attach a companion object that draws along with this one; a render call
+  // meant for it arrives through renderCompanion (dropped by default). The link clears itself
+  // when the companion is deleted.
+  SceneObject* getCompanion() const { return mCompanion.getObject(); }
+  void setCompanion(SceneObject* obj) { mCompanion = obj; }
+  virtual void renderCompanion(SceneState* /*state*/, RenderInst* /*ri*/) {}
+
   // Order of arrival in the container (earlier is smaller); breaks ties between hits.
   U32 getContainerSequence() const { return mContainerSequence; }
 
@@ -154,4 +168,5 @@ class SceneObject : public NetObject {
   S32 mCollisionCount = 0;
   SceneState* mLastState = nullptr;
   U32 mLastStateKey = 0;
+  SimObjectPtr<SceneObject> mCompanion;
 };

@@ -1,9 +1,11 @@
 #include "gui/core/guiCanvas.h"
 
+#include "console/sim/sim.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "platform/platformClocks.h"
 #include "platform/platformWindow.h"
+#include "sceneGraph/sceneObject.h"
 
 IMPLEMENT_CONOBJECT(GuiCanvas);
 
@@ -258,6 +260,7 @@ void GuiCanvas::renderFrame(bool preRenderOnly) {
     mLastCursorArea = area;
   }
   device->beginScene();
+  SceneObject::updateReflections(Sim::getReflectiveSet());
   preRenderEffects(getPosition(), updateRect);
   device->clear(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 0), 1.0f, 0);
   resetUpdateRegions();
