@@ -197,6 +197,23 @@ TEST_F(ShapeBaseCollisionTest, ConvexOncePerDetailAndOnlyNearTheObject) {
   EXPECT_TRUE(mover.isWorkingListEmpty());
 }
 
+TEST_F(ShapeBaseCollisionTest, AMountedRiderLeavesTheWorkingLists) {
+  ShapeBaseProbe* car = makeShape(data, "Car");
+  ShapeBaseProbe* rider = makeShape(data, "Rider");
+  ASSERT_TRUE(car && rider);
+  Convex mover;
+  const Box3F everywhere(-100, -100, -100, 100, 100, 100);
+  rider->buildConvex(everywhere, &mover);
+  car->buildConvex(everywhere, &mover);
+  ASSERT_EQ(mover.getWorkingConvexes().size(), 2u);
+  ASSERT_NE(rider->mConvexList, nullptr);
+  ASSERT_TRUE(car->mountObject(rider, 0));
+  EXPECT_EQ(rider->mConvexList, nullptr);
+  const std::vector<Convex*> working = mover.getWorkingConvexes();
+  ASSERT_EQ(working.size(), 1u);
+  EXPECT_EQ(working[0]->getObject(), car);
+}
+
 TEST_F(ShapeBaseCollisionTest, ActiveZonesAroundTheObjectScaleGravityAndAddForce) {
   ShapeBaseProbe* a = makeShape(data, "A");
   ASSERT_NE(a, nullptr);

@@ -62,6 +62,7 @@ TEST_F(ShapeBaseCameraTest, CameraCloserThanPointThreeHidesTheShape) {
       {-1.0f, -2.0f, 1.0f},
       {0.6f, -0.4f, 1.0f},
       {0.5f, -0.3f, 1.0f},    // 0.3 itself still draws
+      {0.49995f, -0.29995f, 0.0f},   // truncated to tenths, not rounded up
       {0.49f, -0.29f, 0.0f},
       {0.45f, -0.25f, 0.0f},
       {0.1f, 0.0f, 0.0f},     // pulled in past the start: the camera sits at the eye
@@ -76,6 +77,26 @@ TEST_F(ShapeBaseCameraTest, CameraCloserThanPointThreeHidesTheShape) {
     EXPECT_EQ(obj->getFadeVal(), c.fade);
     // Collision is back on for the shape after the cast.
     EXPECT_TRUE(obj->isCollisionEnabled());
+  }
+}
+
+TEST_F(ShapeBaseCameraTest, FieldOfViewTakesTheUpperLimitThenTheLower) {
+  struct Case {
+    F32 minFov, maxFov;
+    const char* fov;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {5, 120, "200", "120"}, {5, 120, "1", "5"}, {5, 120, "75", "75"},
+      // Crossed limits: the lower one has the last word.
+      {100, 60, "200", "100"}, {100, 60, "80", "100"}, {100, 60, "10", "100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fov) + " in " + std::to_string(c.minFov) + ".." + std::to_string(c.maxFov));
+    data->cameraMinFov = c.minFov;
+    data->cameraMaxFov = c.maxFov;
+    Con::evaluate((std::string("Hero.setCameraFov(") + c.fov + ");").c_str());
+    EXPECT_STREQ(Con::evaluate("return Hero.getCameraFov();"), c.stored);
   }
 }
 

@@ -299,6 +299,40 @@ TEST_F(ShapeBaseObjectTest, ThreadSequencesAreCheckedAndEndOnce) {
   EXPECT_TRUE(obj->playThread(1));
 }
 
+TEST_F(ShapeBaseObjectTest, AThreadEndsByItsPositionWhateverItsState) {
+  addShape("lid", [](TSShapeBuilder& b) {
+    b.addNode("root", -1);
+    b.addBoxMesh(b.addObject("body", 0), b.addDetail("detail0", 0), Box3F(-1, -1, 0, 1, 1, 2));
+    b.addSequence("open", 0.064f, false);
+  });
+  ShapeBaseProbe* obj = makeWithData("LidData", "shapeFile = \"shapes/lid.sbt\";");
+  ASSERT_NE(obj, nullptr);
+  struct Case {
+    const char* name;
+    bool pause;        // paused rather than stopped
+    bool backward;
+    U32 ends;          // "onEndSequence" calls over the ticks
+  };
+  const Case cases[] = {
+      {"stopped, forward", false, false, 0},   // held at 0, short of its end
+      {"stopped, backward", false, true, 1},   // already at its end, 0
+      {"paused, backward", true, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scripts.clear();
+    ASSERT_TRUE(obj->setThreadSequence(0, 0));
+    ASSERT_TRUE(c.pause ? obj->pauseThread(0) : obj->stopThread(0));
+    if (c.backward) {
+      ASSERT_TRUE(obj->setThreadDir(0, false));
+    }
+    ticks(obj, 3);
+    EXPECT_EQ(scripts.countOf("onEndSequence"), c.ends);
+    EXPECT_EQ(obj->getThread(0)->atEnd, c.ends == 1);
+    ASSERT_TRUE(obj->setThreadDir(0, true));
+  }
+}
+
 TEST_F(ShapeBaseObjectTest, OneShotSoundsLetTheirSlotGoAfterHalfASecond) {
   Con::evaluate(
       "datablock SFXDescription(OnceDesc) { isLooping = false; };"

@@ -598,8 +598,12 @@ bool ShapeBase::isValidCameraFov(F32 fov) {
 void ShapeBase::setCameraFov(F32 fov) {
   if (!mDataBlock)
     return;
-  mCameraFov = fov < mDataBlock->cameraMinFov ? mDataBlock->cameraMinFov
-                                              : (fov > mDataBlock->cameraMaxFov ? mDataBlock->cameraMaxFov : fov);
+  // The upper limit first, then the lower: with crossed limits the lower one wins.
+  if (fov > mDataBlock->cameraMaxFov)
+    fov = mDataBlock->cameraMaxFov;
+  if (fov < mDataBlock->cameraMinFov)
+    fov = mDataBlock->cameraMinFov;
+  mCameraFov = fov;
 }
 
 void ShapeBase::getNodeWorldTransform(const char* nodeName, MatrixF* mat) const {

@@ -76,9 +76,9 @@ void ShapeBase::getCameraTransform(F32* pos, MatrixF* mat) {
     camPos = t <= 0.0f ? eye.getPosition() : start + offset + backward * t;
   }
 
-  // Tenths of a unit, truncated; a hair of rounding below 0.3 still counts as 0.3, which draws.
-  const S32 tenths = S32((camPos - start).len() * 10.0f + 1e-3f);
-  mFadeVal = tenths >= S32(CameraNearFadeDist * 10.0f + 0.5f) ? 1.0f : 0.0f;
+  // The arm's length truncated to tenths of a unit: 0.2999 counts as 0.2 and hides the shape.
+  const F32 tenths = F32(S32((camPos - start).len() * 10.0f)) / 10.0f;
+  mFadeVal = tenths >= CameraNearFadeDist ? 1.0f : 0.0f;
 
   mat->setPosition(camPos);
   if (mMount.object) mMount.object->enableCollision();

@@ -1,5 +1,6 @@
 // Script threads, sound slots and mounting of ShapeBase.
 
+#include "collision/convex.h"
 #include "console/console.h"
 #include "game/shapeBase.h"
 #include "sfx/sfxDescription.h"
@@ -121,7 +122,8 @@ void ShapeBase::advanceThreads(F32 dt) {
     if (!st.thread)
       continue;
     const TSShape::Sequence& seq = mShapeInstance->getShape()->sequences[st.sequence];
-    if (!seq.isCyclic() && !st.atEnd && st.state == Thread::Play) {
+    // The end is the position's alone: a stopped thread turned backward sits on its end at once.
+    if (!seq.isCyclic() && !st.atEnd) {
       const F32 pos = mShapeInstance->getPos(st.thread);
       if (st.forward ? pos >= 1.0f : pos <= 0.0f) {
         st.atEnd = true;
@@ -220,6 +222,8 @@ bool ShapeBase::mountObject(ShapeBase* obj, U32 node) {
       return true;
   if (obj->mMount.object)
     obj->mMount.object->unmountObject(obj);
+  // A rider collides as part of its mount: its own convexes leave every working list.
+  Convex::deleteAll(obj);
   obj->mMount.node = node < U32(NumMountPoints) ? S32(node) : 0;
   obj->mMount.object = this;
   obj->mMount.link = mMount.list;
