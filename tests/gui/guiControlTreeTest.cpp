@@ -140,14 +140,25 @@ TEST_F(GuiControlTreeTest, ReorderChildMovesOnlyChildControls) {
   for (const char* n : {"A", "B", "C", "D"})
     make<GuiControl>(n, parent);
   make<GuiControl>("Stranger");
-  eval("Parent.reorderChild(D, B);");
-  EXPECT_EQ(childNames(parent), (std::vector<std::string>{"A", "D", "B", "C"}));
-  eval("Parent.reorderChild(A, C);");
-  EXPECT_EQ(childNames(parent), (std::vector<std::string>{"D", "B", "A", "C"}));
-  eval("Parent.reorderChild(Stranger, D);");
-  eval("Parent.reorderChild(D, Stranger);");
-  eval("Parent.reorderChild(D, GuiDefaultProfile);");
-  EXPECT_EQ(childNames(parent), (std::vector<std::string>{"D", "B", "A", "C"}));
+  // Child 1 goes right after child 2, from either side of it.
+  struct Case {
+    const char* call;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {"Parent.reorderChild(D, B);", {"A", "B", "D", "C"}},
+      {"Parent.reorderChild(A, C);", {"B", "D", "C", "A"}},
+      {"Parent.reorderChild(B, A);", {"D", "C", "A", "B"}},   // after the last: last
+      {"Parent.reorderChild(B, A);", {"D", "C", "A", "B"}},   // already there
+      {"Parent.reorderChild(C, C);", {"D", "C", "A", "B"}},
+      {"Parent.reorderChild(Stranger, D);", {"D", "C", "A", "B"}},
+      {"Parent.reorderChild(D, Stranger);", {"D", "C", "A", "B"}},
+      {"Parent.reorderChild(D, GuiDefaultProfile);", {"D", "C", "A", "B"}},
+  };
+  for (const Case& c : cases) {
+    eval(c.call);
+    EXPECT_EQ(childNames(parent), c.order) << c.call;
+  }
 }
 
 TEST_F(GuiControlTreeTest, WakePicksAProfileNamedAfterTheClass) {

@@ -182,6 +182,10 @@ TEST_F(ZipArchiveTest, DamagedEntryEndsInErrorWithOneLine) {
     ASSERT_TRUE(stream);  // the damage shows only in the data
     readAll(*stream);
     EXPECT_EQ(stream->getStatus(), Stream::IOError);
+    // Reading on stays an error; it does not become a plain end of stream.
+    U8 more[4];
+    EXPECT_FALSE(stream->read(sizeof(more), more));
+    EXPECT_EQ(stream->getStatus(), Stream::IOError);
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(lines()[0].level, U32(ConsoleLogEntry::Error));
     EXPECT_EQ(lines()[0].text, prefix() + "File " + c.entry + " " + c.what);

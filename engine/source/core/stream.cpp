@@ -7,7 +7,9 @@ bool Stream::read(U32 size, void* dst) {
   U32 got = readBytes(size, dst);
   if (got < size) {
     std::memset(static_cast<U8*>(dst) + got, 0, size - got);
-    setStatus(EOS);
+    // A short read after an error stays an error.
+    if (mStatus != IOError)
+      setStatus(EOS);
     return false;
   }
   return true;

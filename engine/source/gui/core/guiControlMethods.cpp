@@ -54,8 +54,16 @@ ConsoleMethod(GuiControl, reorderChild, void, 4, 4,
   GuiControl* child1 = nullptr;
   GuiControl* child2 = nullptr;
   if (Sim::findObject(argv[2], child1) && Sim::findObject(argv[3], child2) && child1->getGroup() == object &&
-      child2->getGroup() == object)
-    object->reOrder(child1, child2);
+      child2->getGroup() == object && child1 != child2) {
+    // Just after child 2: before whatever follows it once child 1 is out of the way, else last.
+    SimObject* follower = nullptr;
+    for (U32 i = 0; i < object->size(); ++i)
+      if (object->at(i) == child2) {
+        follower = object->at(i + 1) == child1 ? object->at(i + 2) : object->at(i + 1);
+        break;
+      }
+    object->reOrder(child1, follower);
+  }
 }
 
 ConsoleMethod(GuiControl, getRoot, S32, 2, 2, "returns the Id of the parent canvas.") {
