@@ -147,6 +147,75 @@ TEST_F(MD2ImportTest, FirstFrameBecomesOneNodeObjectMeshDetailAndMaterial) {
   EXPECT_EQ(mesh.tverts[3].y, 0.5f);
 }
 
+TEST_F(MD2ImportTest, TheShapesFixedTablesAndVersions) {
+  std::unique_ptr<TSShape> shape = import(quadModel().bytes());
+  ASSERT_TRUE(shape);
+  ASSERT_EQ(shape->nodes.size(), 1u);
+  EXPECT_EQ(shape->nodes[0].firstObject, 0);
+  EXPECT_EQ(shape->nodes[0].firstChild, -1);
+  EXPECT_EQ(shape->nodes[0].nextSibling, -1);
+  ASSERT_EQ(shape->objects.size(), 1u);
+  EXPECT_EQ(shape->objects[0].nextSibling, -1);
+  EXPECT_EQ(shape->objects[0].firstDecal, -1);
+  ASSERT_EQ(shape->objectStates.size(), 1u);
+  EXPECT_EQ(shape->objectStates[0].vis, 1.0f);
+  EXPECT_EQ(shape->objectStates[0].frameIndex, 0);
+  EXPECT_EQ(shape->objectStates[0].matFrameIndex, 0);
+  ASSERT_EQ(shape->subShapes.size(), 1u);
+  EXPECT_EQ(shape->subShapes[0].firstNode, 0);
+  EXPECT_EQ(shape->subShapes[0].firstObject, 0);
+  EXPECT_EQ(shape->subShapes[0].numNodes, 1);
+  EXPECT_EQ(shape->subShapes[0].numObjects, 1);
+  ASSERT_EQ(shape->details.size(), 1u);
+  EXPECT_EQ(shape->details[0].subShapeNum, 0);
+  EXPECT_EQ(shape->details[0].objectDetailNum, 0);
+  EXPECT_EQ(shape->details[0].averageError, 0.0f);
+  EXPECT_EQ(shape->details[0].maxError, 0.0f);
+  EXPECT_EQ(shape->smallestVisibleSize, 2.0f);
+  EXPECT_EQ(shape->smallestVisibleDL, 0);
+  EXPECT_NEAR(shape->tubeRadius, 0.7071068f, 1e-6f);
+  EXPECT_EQ(shape->exporterVersion, 124);
+  EXPECT_EQ(shape->readVersion, 24);
+
+  const TSMesh& mesh = *shape->meshes[0];
+  EXPECT_EQ(mesh.meshType, TSMesh::StandardMeshType);
+  EXPECT_EQ(mesh.numFrames, 1);
+  EXPECT_EQ(mesh.numMatFrames, 1);
+  EXPECT_EQ(mesh.vertsPerFrame, 4);
+}
+
+// A model of the size the game ships: every vertex gets its second normal and its tangent, in the
+// file's axis order (the drawn normals exchange the first two), the tangent ending in -1.
+TEST_F(MD2ImportTest, EveryVertexCarriesTheFileNormalAndATangent) {
+  MD2TestModel m;
+  m.texCoords = {{0, 0}, {64, 0}, {0, 64}, {32, 32}};
+  m.frames[0].verts = distinctVertices(717);
+  for (S16 i = 0; i + 2 < 717; i += 3) m.triangles.push_back({{i, S16(i + 1), S16(i + 2)}, {0, 1, 2}});
+  // One seam: vertex 0 again, under another coordinate, gets a copy that keeps its normals.
+  m.triangles.push_back({{0, 4, 5}, {3, 1, 2}});
+  std::unique_ptr<TSShape> shape = import(m.bytes());
+  ASSERT_TRUE(shape);
+  const TSMesh& mesh = *shape->meshes[0];
+  EXPECT_EQ(mesh.vertsPerFrame, 717);
+  ASSERT_EQ(mesh.verts.size(), 718u);
+  ASSERT_EQ(mesh.initialNorms.size(), 718u);
+  ASSERT_EQ(mesh.tangents.size(), 718u);
+  EXPECT_EQ(mesh.norms.size(), 718u);
+  EXPECT_EQ(mesh.tverts.size(), 718u);
+  EXPECT_EQ(mesh.indices.size(), 3u * m.triangles.size());
+  for (U32 i : {0u, 1u, 160u, 161u, 716u, 717u}) {
+    SCOPED_TRACE(i);
+    const U32 file = i == 717 ? 0 : i;
+    const F32* n = MD2Normals[m.frames[0].verts[file].normal];
+    expectPoint(mesh.initialNorms[i], n[0], n[1], n[2]);
+    EXPECT_EQ(mesh.tangents[i].x, n[0]);
+    EXPECT_EQ(mesh.tangents[i].y, n[1]);
+    EXPECT_EQ(mesh.tangents[i].z, n[2]);
+    EXPECT_EQ(mesh.tangents[i].w, -1.0f);
+    expectPoint(mesh.norms[i], n[1], n[0], n[2]);
+  }
+}
+
 TEST_F(MD2ImportTest, NormalTableIsTheFormatsUnitVectors) {
   for (U32 i = 0; i < MD2NormalCount; i++) {
     const F32* n = MD2Normals[i];

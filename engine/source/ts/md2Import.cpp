@@ -22,6 +22,9 @@ constexpr F32 ModelScale = 1.0f / 32.0f;
 // The fixed box every imported model claims: one unit tall, standing on the origin.
 const Box3F ModelBounds(Point3F(-0.5f, 0.0f, -0.5f), Point3F(0.5f, 1.0f, 0.5f));
 const Point3F ModelCenter(0.0f, 0.5f, 0.0f);
+// The shape format versions an imported model claims to have been written and read with.
+constexpr S32 ExporterVersion = 124;
+constexpr S32 ReadVersion = 24;
 
 std::string describe(const char* fileName) {
   return fileName && *fileName ? std::string("MD2 model ") + fileName : std::string("MD2 model");
@@ -115,6 +118,8 @@ TSShape* importMD2Shape(Stream& stream, const char* fileName) {
   mesh->verts.resize(count);
   mesh->norms.resize(count);
   mesh->tverts.resize(count);
+  mesh->initialNorms.resize(count);
+  mesh->tangents.resize(count);
   bool warned = false;
   for (size_t i = 0; i < count; i++) {
     const U32 source = seamed.source[i];
@@ -126,6 +131,9 @@ TSShape* importMD2Shape(Stream& stream, const char* fileName) {
     if (v.normal < MD2NormalCount) {
       const F32* n = MD2Normals[v.normal];
       mesh->norms[i].set(n[1], n[0], n[2]);
+      // The second normal list and the tangents keep the file's axis order.
+      mesh->initialNorms[i].set(n[0], n[1], n[2]);
+      mesh->tangents[i].set(n[0], n[1], n[2], -1.0f);
     } else {
       if (!warned) {
         Con::warnf("%s: normal index %d of vertex %d is past the table of %d; such vertices point up",
@@ -133,6 +141,8 @@ TSShape* importMD2Shape(Stream& stream, const char* fileName) {
         warned = true;
       }
       mesh->norms[i].set(0.0f, 0.0f, 1.0f);
+      mesh->initialNorms[i].set(0.0f, 0.0f, 1.0f);
+      mesh->tangents[i].set(0.0f, 0.0f, 1.0f, -1.0f);
     }
     const S32 tex = seamed.texCoord[i];
     if (tex >= 0)
@@ -152,9 +162,14 @@ TSShape* importMD2Shape(Stream& stream, const char* fileName) {
   built.bounds = ModelBounds;
   built.center = ModelCenter;
   built.radius = 0.0f;
+  // Per frame the file's own vertices count, not the seam copies.
+  built.vertsPerFrame = header.numVerts;
   shape->bounds = ModelBounds;
   shape->center = ModelCenter;
   shape->radius = std::sqrt(3.0f) * 0.5f;
+  shape->tubeRadius = std::sqrt(2.0f) * 0.5f;
+  shape->exporterVersion = ExporterVersion;
+  shape->readVersion = ReadVersion;
   shape->details[detail].polyCount = 32;
   return shape;
 }
