@@ -129,8 +129,75 @@ new GuiControl(DemoScreen)
       HidingSpeed = 200;
       Grip = 10;
    };
+   // The HUD's countdown bar: idle (not enabled, hidden) until the level starts it.
+   new GuiTimerHud(DemoCountdown)
+   {
+      Position = "300 560";
+      Extent = "200 16";
+      Enabled = false;
+      Visible = false;
+   };
+   // The overlay the level fades out into at its end; clear until then.
+   new GuiFadeOutCtrl(DemoFadeOut)
+   {
+      Position = "0 0";
+      Extent = "800 600";
+      fadeTime = 128;
+   };
+   // The level fades in from black at the start: a splash without a bitmap, no wait and no fade out.
+   new GuiFadeinBitmapCtrl(DemoFadeIn)
+   {
+      Position = "0 0";
+      Extent = "800 600";
+      fadeinTime = 320;
+      waitTime = 0;
+      fadeoutTime = 0;
+   };
 };
 Canvas.setContent(DemoScreen);
+echo("demo: the level fades in from black");
+
+// A countdown of 0.005 minutes (300 ms of the platform's virtual time) that runs out during the
+// level.
+DemoCountdown.StartTimerBar(0.005);
+echo("demo: the countdown bar starts; it is" SPC (DemoCountdown.isVisible() ? "shown" : "hidden"));
+
+function demoInterface(%when)
+{
+   echo("demo:" SPC %when @ ": the fade-in is" SPC (DemoFadeIn.done ? "done" : "running") SPC
+        "and the countdown bar is" SPC (DemoCountdown.isVisible() ? "shown" : "hidden"));
+}
+
+// The credits screen: the first child is the scrolled content, and the text controls named
+// text1 to text140 receive the credit lines when the screen wakes.
+new GuiAutoScrollCtrl(DemoCredits)
+{
+   Position = "0 0";
+   Extent = "800 600";
+   scrollInterval = 30;
+   scrollDelta = 4;
+   new GuiTextCtrl(text1) { Position = "0 0"; Extent = "800 400"; };
+   new GuiTextCtrl(text3) { Position = "0 20"; Extent = "800 20"; };
+   new GuiTextCtrl(text140) { Position = "0 380"; Extent = "800 20"; };
+};
+
+function demoCredits()
+{
+   echo("demo: the level has faded out:" SPC (DemoFadeOut.IsFadingDone() ? "done" : "not done") @
+        ", overlay alpha" SPC DemoFadeOut.getAlpha());
+   Canvas.setContent(DemoCredits);
+   $demo::creditsTop = getWord(text1.getPosition(), 1);
+   echo("demo: the credits roll: \"" @ text1.getText() @ "\", \"" @ text3.getText() @ "\" ... \"" @
+        text140.getText() @ "\"");
+}
+
+function demoQuit()
+{
+   %moved = $demo::creditsTop - getWord(text1.getPosition(), 1);
+   echo("demo: the credits have scrolled" SPC (%moved > 0 ? "up" : "nowhere") SPC "and are" SPC
+        (DemoCredits.isScrolling() ? "still scrolling" : "stopped"));
+   quit();
+}
 
 function demoPanel(%when)
 {
@@ -170,7 +237,11 @@ function demoEnd()
    demoPanel("at the end");
    demoReport("at the end");
    echo("demo: simulation time" SPC getSimTime() SPC "ms");
-   quit();
+   // The level fades out; then the credits scroll before the program quits.
+   echo("demo: the level fades out");
+   DemoFadeOut.fadeOut();
+   schedule(256, 0, "demoCredits");
+   schedule(512, 0, "demoQuit");
 }
 
 schedule(0, 0, "demoReport", "at the start");
@@ -178,6 +249,8 @@ schedule(64, 0, "demoReport", "after two ticks");
 schedule(96, 0, "demoSwap");
 schedule(160, 0, "demoReport", "after the swap");
 schedule(256, 0, "demoPanel", "after a quarter second");
+schedule(128, 0, "demoInterface", "after 128 ms");
+schedule(480, 0, "demoInterface", "after 480 ms");
 schedule(320, 0, "demoLantern");
 schedule(600, 0, "demoLanternAgain");
 schedule(640, 0, "demoEnd");
