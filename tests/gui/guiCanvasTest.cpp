@@ -1,12 +1,41 @@
 // The canvas: layers, first responder and tab navigation, accelerators, mouse routing with
-// enter and leave, mouse lock, and the frame's clip rectangles and render order.
+// enter and leave, the routing of drags, right releases and the wheel, mouse lock and its
+// hand-over, and the frame's clip rectangles and render order.
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "gfx/gfxDevice.h"
 #include "guiTestFixture.h"
 #include "platform/platformWindow.h"
 #include "sceneGraph/sceneObject.h"
+
+// Records the events the canvas routes to it.
+class GuiRoutedCtrl : public GuiControl {
+  typedef GuiControl Parent;
+
+public:
+  DECLARE_CONOBJECT(GuiRoutedCtrl);
+  void onMouseDragged(const GuiEvent&) override { heard.push_back("dragged"); }
+  void onRightMouseUp(const GuiEvent&) override { heard.push_back("rightUp"); }
+  bool onMouseWheelUp(const GuiEvent&) override {
+    heard.push_back("wheelUp");
+    return true;
+  }
+  bool onMouseWheelDown(const GuiEvent&) override {
+    heard.push_back("wheelDown");
+    return true;
+  }
+  void onMouseLeave(const GuiEvent& event) override {
+    heard.push_back("leave");
+    Parent::onMouseLeave(event);
+  }
+  std::vector<std::string> heard;
+};
+IMPLEMENT_CONOBJECT(GuiRoutedCtrl);
 
 namespace {
 
@@ -198,6 +227,79 @@ TEST_F(GuiCanvasTest, ALockedMouseGoesToItsControlUntilSleep) {
   // Sleeping releases it.
   content->sleep();
   EXPECT_EQ(canvas->getMouseLockedControl(), nullptr);
+}
+
+TEST_F(GuiCanvasTest, DragsRightReleasesAndTheWheelGoToTheLockHolderElseUnderTheCursor) {
+  canvas->setContentControl(content);
+  auto* left = make<GuiRoutedCtrl>("Left", content, RectI(0, 0, 100, 100));
+  auto* right = make<GuiRoutedCtrl>("Right", content, RectI(200, 0, 100, 100));
+  struct Case {
+    const char* what;
+    std::function<bool(const GuiEvent&)> send;
+    const char* heard;
+  };
+  const Case cases[] = {
+      {"left drag", [&](const GuiEvent& e) { canvas->processMouseDragged(e); return true; }, "dragged"},
+      {"right release", [&](const GuiEvent& e) { canvas->processRightMouseUp(e); return true; }, "rightUp"},
+      {"wheel up", [&](const GuiEvent& e) { return canvas->processMouseWheelUp(e); }, "wheelUp"},
+      {"wheel down", [&](const GuiEvent& e) { return canvas->processMouseWheelDown(e); }, "wheelDown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    left->heard.clear();
+    right->heard.clear();
+    EXPECT_TRUE(c.send(at(250, 50)));
+    EXPECT_EQ(right->heard, std::vector<std::string>{c.heard});
+    EXPECT_TRUE(left->heard.empty());
+    canvas->mouseLock(left);
+    right->heard.clear();
+    EXPECT_TRUE(c.send(at(250, 50)));
+    EXPECT_EQ(left->heard, std::vector<std::string>{c.heard});
+    EXPECT_TRUE(right->heard.empty());
+    EXPECT_EQ(canvas->getCursorPos(), Point2I(250, 50));
+    canvas->mouseUnlock(left);
+  }
+  // Over nothing that takes the wheel it is not handled.
+  left->deleteObject();
+  right->deleteObject();
+  EXPECT_FALSE(canvas->processMouseWheelUp(at(500, 500)));
+}
+
+TEST_F(GuiCanvasTest, AHandOverGivesTheOldHolderExactlyOneMouseLeave) {
+  canvas->setContentControl(content);
+  auto* holder = make<GuiRoutedCtrl>("Holder", content, RectI(0, 0, 100, 100));
+  auto* other = make<GuiRoutedCtrl>("Other", content, RectI(200, 0, 100, 100));
+  auto* next = make<GuiRoutedCtrl>("Next", content, RectI(400, 0, 100, 100));
+  struct Case {
+    const char* what;
+    Point2I cursor;   // where the mouse was when the holder took the lock
+    std::vector<std::string> holderHears, otherHears;
+  };
+  const Case cases[] = {
+      {"the cursor over the holder", {50, 50}, {"leave"}, {}},
+      // The control under the cursor heard its leave when the holder took the lock.
+      {"the cursor over another control", {250, 50}, {"leave"}, {"leave"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    canvas->processMouseMove(at(c.cursor.x, c.cursor.y));
+    holder->heard.clear();
+    other->heard.clear();
+    next->heard.clear();
+    canvas->mouseLock(holder);
+    canvas->handOverMouseLock(next);
+    EXPECT_EQ(canvas->getMouseLockedControl(), next);
+    EXPECT_EQ(holder->heard, c.holderHears);
+    EXPECT_EQ(other->heard, c.otherHears);
+    EXPECT_TRUE(next->heard.empty());
+    canvas->mouseUnlock(next);
+    canvas->processMouseMove(at(700, 500));
+  }
+  // Without a holder it is a plain lock.
+  next->heard.clear();
+  canvas->handOverMouseLock(next);
+  EXPECT_EQ(canvas->getMouseLockedControl(), next);
+  EXPECT_TRUE(next->heard.empty());
 }
 
 TEST_F(GuiCanvasTest, GetCursorRestoresTheDefaultUnlessLocked) {

@@ -123,6 +123,25 @@ void GuiCanvas::mouseUnlock(GuiControl* lockingControl) {
   mMouseControl = under;
 }
 
+void GuiCanvas::handOverMouseLock(GuiControl* lockingControl) {
+  SimObjectPtr<GuiControl> old = mMouseCapturedControl;
+  if (!lockingControl || old == lockingControl)
+    return;
+  if (!old) {
+    mouseLock(lockingControl);
+    return;
+  }
+  SimObjectPtr<GuiControl> next = lockingControl;
+  GuiEvent event;
+  event.mousePoint = mCursorPt;
+  // Still the holder while it hears of it: a pressed button lets go of its press.
+  old->onMouseLeave(event);
+  // Whatever else was under the mouse lost it when the old holder took the lock.
+  if (mMouseControl.getObject() == old.getObject())
+    mMouseControl = nullptr;
+  mMouseCapturedControl = next;
+}
+
 GuiControl* GuiCanvas::findMouseTarget(const Point2I& pt) {
   GuiControl* hit = findHitControl(pt);
   return hit == this ? nullptr : hit;
@@ -146,18 +165,39 @@ void GuiCanvas::processMouseMove(const GuiEvent& event) {
     hit->onMouseMove(event);
 }
 
-void GuiCanvas::processMouseDown(const GuiEvent& event) {
+GuiControl* GuiCanvas::findEventTarget(const GuiEvent& event) {
   mCursorPt = event.mousePoint;
-  GuiControl* target = mMouseCapturedControl ? mMouseCapturedControl.getObject() : findMouseTarget(event.mousePoint);
-  if (target)
+  return mMouseCapturedControl ? mMouseCapturedControl.getObject() : findMouseTarget(event.mousePoint);
+}
+
+void GuiCanvas::processMouseDown(const GuiEvent& event) {
+  if (GuiControl* target = findEventTarget(event))
     target->onMouseDown(event);
 }
 
 void GuiCanvas::processMouseUp(const GuiEvent& event) {
-  mCursorPt = event.mousePoint;
-  GuiControl* target = mMouseCapturedControl ? mMouseCapturedControl.getObject() : findMouseTarget(event.mousePoint);
-  if (target)
+  if (GuiControl* target = findEventTarget(event))
     target->onMouseUp(event);
+}
+
+void GuiCanvas::processMouseDragged(const GuiEvent& event) {
+  if (GuiControl* target = findEventTarget(event))
+    target->onMouseDragged(event);
+}
+
+void GuiCanvas::processRightMouseUp(const GuiEvent& event) {
+  if (GuiControl* target = findEventTarget(event))
+    target->onRightMouseUp(event);
+}
+
+bool GuiCanvas::processMouseWheelUp(const GuiEvent& event) {
+  GuiControl* target = findEventTarget(event);
+  return target && target->onMouseWheelUp(event);
+}
+
+bool GuiCanvas::processMouseWheelDown(const GuiEvent& event) {
+  GuiControl* target = findEventTarget(event);
+  return target && target->onMouseWheelDown(event);
 }
 
 // ---- keys -------------------------------------------------------------------------------------------

@@ -31,6 +31,9 @@ public:
   // ---- mouse lock and cursor --------------------------------------------------------------------
   void mouseLock(GuiControl* lockingControl);
   void mouseUnlock(GuiControl* lockingControl);
+  // Gives the lock to lockingControl. Another control holding it first gets exactly one
+  // mouse-leave and loses it, without the enter and leave of an unlock.
+  void handOverMouseLock(GuiControl* lockingControl);
   GuiControl* getMouseLockedControl() const { return mMouseCapturedControl; }
   GuiControl* getMouseControl() const { return mMouseControl; }
   // The frame draws the current cursor's bitmap with its hot spot at the cursor point.
@@ -58,8 +61,14 @@ public:
   // mousePoint in canvas coordinates. A locked mouse goes to its control; otherwise to the control
   // under the point, with leave/enter when that control changes.
   void processMouseMove(const GuiEvent& event);
+  // The buttons, the left drag and the wheel go to the control holding the lock, else to the
+  // control under the point.
   void processMouseDown(const GuiEvent& event);
   void processMouseUp(const GuiEvent& event);
+  void processMouseDragged(const GuiEvent& event);
+  void processRightMouseUp(const GuiEvent& event);
+  bool processMouseWheelUp(const GuiEvent& event);
+  bool processMouseWheelDown(const GuiEvent& event);
   // First responder first; then accelerators; tab and shift-tab move the first responder.
   bool processKeyDown(const GuiEvent& event);
   bool processKeyUp(const GuiEvent& event);
@@ -74,6 +83,8 @@ public:
 
 private:
   GuiControl* findMouseTarget(const Point2I& pt);
+  // Records the cursor point; the lock holder, else the control under the point.
+  GuiControl* findEventTarget(const GuiEvent& event);
   void renderCanvasTooltip();
 
   struct AccKeyMap {
