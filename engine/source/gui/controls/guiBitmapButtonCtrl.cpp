@@ -1,7 +1,5 @@
 #include "gui/controls/guiBitmapButtonCtrl.h"
 
-#include <string>
-
 #include "console/consoleTypes.h"
 #include "core/resManager.h"
 #include "gfx/gfxDevice.h"
@@ -9,16 +7,13 @@
 
 IMPLEMENT_CONOBJECT(GuiBitmapButtonCtrl);
 
-namespace {
-// The state images are optional: look before loading so a missing one prints nothing.
-bool loadIfPresent(GFXTexHandle& handle, const std::string& name) {
+bool GuiBitmapButtonCtrl::loadIfPresent(GFXTexHandle& handle, const std::string& name, GFXTextureProfile* profile) {
   static const char* const kExtensions[] = {"", ".png", ".jpg", ".bmp", ".dds", ".gif", ".img"};
   for (const char* ext : kExtensions)
     if (ResourceManager->fileExists((name + ext).c_str()))
-      return handle.set(name.c_str(), &GFXDefaultGUIProfile);
+      return handle.set(name.c_str(), profile);
   return false;
 }
-}  // namespace
 
 GuiBitmapButtonCtrl::GuiBitmapButtonCtrl() : mBitmapName(EmptyString) { mBounds.extent.set(140, 30); }
 
@@ -54,37 +49,43 @@ void GuiBitmapButtonCtrl::setBitmap(const char* name) {
   if (mBitmapName[0]) {
     const std::string base(mBitmapName);
     // The plain name is the normal image when there is no "_n" one.
-    if (!loadIfPresent(mTextureNormal, base + "_n"))
+    if (!loadIfPresent(mTextureNormal, base + "_n", &GFXDefaultGUIProfile))
       mTextureNormal.set(base.c_str(), &GFXDefaultGUIProfile);
-    loadIfPresent(mTextureHilight, base + "_h");
-    loadIfPresent(mTextureDepressed, base + "_d");
-    loadIfPresent(mTextureInactive, base + "_i");
+    loadIfPresent(mTextureHilight, base + "_h", &GFXDefaultGUIProfile);
+    loadIfPresent(mTextureDepressed, base + "_d", &GFXDefaultGUIProfile);
+    loadIfPresent(mTextureInactive, base + "_i", &GFXDefaultGUIProfile);
   }
   setUpdate();
 }
 
 void GuiBitmapButtonCtrl::onRender(Point2I offset, const RectI& updateRect) {
-  GFXTextureObject* texture = nullptr;
-  if (!mActive)
-    texture = mTextureInactive ? mTextureInactive.getPointer() : mTextureNormal.getPointer();
-  else if (mDepressed || mStateOn)
-    texture = mTextureDepressed ? mTextureDepressed.getPointer() : mTextureNormal.getPointer();
-  else if (mHighlighted)
-    texture = mTextureHilight ? mTextureHilight.getPointer() : mTextureNormal.getPointer();
-  else
-    texture = mTextureNormal;
-  renderButton(texture, offset, updateRect);
+  renderButton(this, stateTexture(this, mTextureNormal, mTextureHilight, mTextureDepressed, mTextureInactive),
+               offset, updateRect);
 }
 
-void GuiBitmapButtonCtrl::renderButton(GFXTextureObject* texture, Point2I offset, const RectI& updateRect) {
+GFXTextureObject* GuiBitmapButtonCtrl::stateTexture(const GuiButtonBaseCtrl* button, GFXTextureObject* normal,
+                                                    GFXTextureObject* hilight, GFXTextureObject* depressed,
+                                                    GFXTextureObject* inactive) {
+  GFXTextureObject* texture = normal;
+  if (!button->isActive())
+    texture = inactive;
+  else if (button->isDepressed() || button->getStateOn())
+    texture = depressed;
+  else if (button->isHighlighted())
+    texture = hilight;
+  return texture ? texture : normal;
+}
+
+void GuiBitmapButtonCtrl::renderButton(GuiButtonCtrl* button, GFXTextureObject* texture, Point2I offset,
+                                       const RectI& updateRect) {
   if (!texture) {
-    Parent::onRender(offset, updateRect);
+    button->GuiButtonCtrl::onRender(offset, updateRect);
     return;
   }
   GFXDrawUtil* draw = GFX->getDrawUtil();
   draw->clearBitmapModulation();
-  draw->drawBitmapStretch(texture, RectI(offset, mBounds.extent));
-  renderChildControls(offset, updateRect);
+  draw->drawBitmapStretch(texture, RectI(offset, button->getExtent()));
+  button->renderChildControls(offset, updateRect);
 }
 
 ConsoleMethod(GuiBitmapButtonCtrl, setBitmap, void, 3, 3, "(filepath name)") {

@@ -2,6 +2,8 @@
 // A button drawn with bitmaps: "NAME_n" normal, "NAME_h" highlighted, "NAME_d" depressed and
 // "NAME_i" inactive, each falling back to the normal one.
 
+#include <string>
+
 #include "gfx/gfxTextureHandle.h"
 #include "gui/controls/guiButtonCtrl.h"
 
@@ -24,9 +26,20 @@ public:
   GFXTextureObject* getTextureDepressed() const { return mTextureDepressed; }
   GFXTextureObject* getTextureInactive() const { return mTextureInactive; }
 
+  // Shared with the bitmap buttons that are not of this class.
+  // Draws texture stretched over button, then its children; the plain button without one.
+  static void renderButton(GuiButtonCtrl* button, GFXTextureObject* texture, Point2I offset,
+                           const RectI& updateRect);
+  // The image for the button's state: inactive, else depressed or on, else highlighted, else
+  // normal; a state without an image of its own shows the normal one.
+  static GFXTextureObject* stateTexture(const GuiButtonBaseCtrl* button, GFXTextureObject* normal,
+                                        GFXTextureObject* hilight, GFXTextureObject* depressed,
+                                        GFXTextureObject* inactive);
+  // Loads name (with any image extension) only when such a file exists: an optional image that
+  // is missing prints nothing.
+  static bool loadIfPresent(GFXTexHandle& handle, const std::string& name, GFXTextureProfile* profile);
+
 protected:
-  // Draws texture stretched over the control, then the children; the plain button without one.
-  void renderButton(GFXTextureObject* texture, Point2I offset, const RectI& updateRect);
 
   StringTableEntry mBitmapName;
   GFXTexHandle mTextureNormal;
