@@ -4,8 +4,6 @@
 
 #include "console/consoleTypes.h"
 #include "console/sim/sim.h"
-#include "gfx/gfxDevice.h"
-#include "gfx/gfxDrawUtil.h"
 #include "gui/controls/guiTextCtrl.h"
 
 IMPLEMENT_CONOBJECT(GuiAutoScrollCtrl);
@@ -331,15 +329,11 @@ void GuiAutoScrollCtrl::onPreRender() {
 // ---- drawing, wake and input ------------------------------------------------------------------------
 
 void GuiAutoScrollCtrl::onRender(Point2I offset, const RectI& updateRect) {
-  const RectI rect(offset, mBounds.extent);
-  GFXDrawUtil* draw = GFX->getDrawUtil();
-  if (mProfile && mProfile->mOpaque)
-    draw->drawRectFill(rect, mProfile->mFillColor);
-  if (mProfile && mProfile->mBorder)
-    draw->drawRect(rect, mProfile->mBorderColor);
+  // The plain control's fill and border; the children only where the inner area meets the update
+  // rectangle (an empty meeting draws none of them).
   RectI inner(offset + mInnerRect.point, mInnerRect.extent);
-  if (inner.intersect(updateRect))
-    renderChildControls(offset, inner);
+  inner.intersect(updateRect);
+  Parent::onRender(offset, inner);
 }
 
 bool GuiAutoScrollCtrl::onWake() {
