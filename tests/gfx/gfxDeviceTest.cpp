@@ -86,6 +86,10 @@ TEST_F(GFXTest, DrawPrimitiveChecksTheBoundBuffer) {
   gfx->setVertexBuffer(vb);
   gfx->drawPrimitive(GFXTriangleStrip, 0, 209);
   gfx->drawPrimitive(GFXTriangleStrip, 0, 210);  // one vertex short
+  // Counts whose vertex total passes 32 bits do not wrap around into a small buffer.
+  for (GFXPrimitiveType type : {GFXTriangleStrip, GFXTriangleFan, GFXLineStrip, GFXLineList, GFXTriangleList})
+    gfx->drawPrimitive(type, 0, 0xFFFFFFFFu);
+  gfx->drawPrimitive(GFXTriangleStrip, 0xFFFFFFFFu, 1);
   gfx->setVertexBuffer(nullptr);
   gfx->drawPrimitive(GFXTriangleList, 0, 1);
   const std::vector<GFXLogEntry> d = draws();
@@ -96,6 +100,9 @@ TEST_F(GFXTest, DrawPrimitiveChecksTheBoundBuffer) {
   EXPECT_EQ(countLines(ConsoleLogEntry::Error,
                        "GFXDevice::drawPrimitive: 210 primitives from vertex 0 do not fit the vertex buffer"),
             1u);
+  EXPECT_EQ(countLines(ConsoleLogEntry::Error,
+                       "GFXDevice::drawPrimitive: 4294967295 primitives from vertex 0 do not fit the vertex buffer"),
+            5u);
 }
 
 TEST_F(GFXTest, TheLogStartsAfreshEachFrameAndCanBeSwitchedOff) {

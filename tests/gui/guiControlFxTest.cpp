@@ -262,6 +262,37 @@ TEST_F(GuiControlFxTest, GridStepIsKeptInRange) {
   }
 }
 
+// The strip drawn is the grid built: a GridStep that scripts change while the effect runs is
+// kept in range (with one warning) and the grid is rebuilt before the next draw-back.
+TEST_F(GuiControlFxTest, GridStepChangedWhileRunningRebuildsTheGridBeforeTheDraw) {
+  struct Case {
+    const char* step;
+    U32 used;
+    bool warns;
+  };
+  const Case cases[] = {{"5", 5, false}, {"0", 1, true}, {"1000", 256, true}, {"10", 10, false}};
+  eval("FxCtrl.startFx();");
+  ASSERT_TRUE(fx->mFxActive);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    eval(std::string("FxCtrl.GridStep = ") + c.step + ";");
+    clearLines();
+    for (int frame = 0; frame < 2; ++frame) {
+      SCOPED_TRACE(frame);
+      canvas->renderFrame(false);
+      const auto draws = entries(GFXLogOp::DrawPrimitive);
+      ASSERT_EQ(draws.size(), 1u);
+      EXPECT_EQ(draws[0]->count, c.used * (2 * c.used + 1) - 1);
+      EXPECT_EQ(draws[0]->objectId, fx->mFxGrid->getId());
+      EXPECT_EQ(fx->mFxGrid.getNumVerts(), c.used * (2 * c.used + 1) + 1);
+    }
+    EXPECT_TRUE(linesAt(ConsoleLogEntry::Error).empty());
+    // The warning comes once, on the frame that rebuilt the grid.
+    EXPECT_EQ(linesAt(ConsoleLogEntry::Warning).size(), c.warns ? 1u : 0u);
+    EXPECT_STREQ(eval("return FxCtrl.GridStep;").c_str(), std::to_string(c.used).c_str());
+  }
+}
+
 TEST_F(GuiControlFxTest, AnActiveEffectCapturesTheControlAndNestedEffectsStack) {
   GuiControlProfile* solid = makeProfile("SolidProfile");
   solid->mOpaque = true;

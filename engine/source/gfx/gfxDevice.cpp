@@ -533,7 +533,9 @@ U32 GFXFormatBytesPerPixel(GFXFormat format) {
   }
 }
 
-U32 GFXVertexCountForPrimitives(GFXPrimitiveType type, U32 n) {
+// In 64 bits: a count near the top of U32 must not wrap into a small vertex total.
+U64 GFXVertexCountForPrimitives(GFXPrimitiveType type, U32 primitiveCount) {
+  const U64 n = primitiveCount;
   if (n == 0) return 0;
   switch (type) {
     case GFXPointList:

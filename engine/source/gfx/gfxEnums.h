@@ -119,7 +119,7 @@ enum GFXPrimitiveType : S32 {
   GFXTriangleFan
 };
 // Vertices a draw of `primitiveCount` primitives of `type` uses.
-U32 GFXVertexCountForPrimitives(GFXPrimitiveType type, U32 primitiveCount);
+U64 GFXVertexCountForPrimitives(GFXPrimitiveType type, U32 primitiveCount);
 
 enum GFXClearFlags : U32 { GFXClearTarget = BIT(0), GFXClearZBuffer = BIT(1), GFXClearStencil = BIT(2) };
 

@@ -82,6 +82,7 @@ public:
   SimObjectPtr<ShaderData> mFxShaderData;
   GFXVertexBufferHandle<GFXVertexPT> mFxGrid;
   S32 mGridStep = 10;
+  S32 mFxGridBuiltStep = 0;   // the step the grid buffer was built with (0: none yet)
   F32 mFxGenMin = -1.0f;
   F32 mFxGenMax = 1.0f;
   F32 mFxGenPeriod = 1.0f;

@@ -84,6 +84,7 @@ void GuiControl::buildFxGrid() {
   const U32 count = n * (2 * n + 1) + 1;
 
   mFxGrid.free();
+  mFxGridBuiltStep = 0;
   if (!mFxGrid.set(GFX, count, GFXBufferTypeStatic))
     return;
   GFXVertexPT* v = mFxGrid.lock();
@@ -114,9 +115,13 @@ void GuiControl::buildFxGrid() {
     r -= dir;
   }
   mFxGrid.unlock();
+  mFxGridBuiltStep = step;
 }
 
 void GuiControl::renderFx() {
+  // A GridStep changed while the effect runs takes effect here, so the strip drawn is the grid built.
+  if (mFxTexture && mGridStep != mFxGridBuiltStep)
+    buildFxGrid();
   if (!mFxTexture || !mFxGrid)
     return;
   GFXDevice* device = GFX;
@@ -178,7 +183,7 @@ void GuiControl::renderFx() {
     device->setVertexShaderConstF(4, mFxVars, 4);
     device->setPixelShaderConstF(0, mFxVars, 4);
   }
-  const U32 n = U32(mGridStep);
+  const U32 n = U32(mFxGridBuiltStep);
   device->drawPrimitive(GFXTriangleStrip, 0, n * (2 * n + 1) - 1);
   device->disableShaders();
   device->setTexture(0, nullptr);
