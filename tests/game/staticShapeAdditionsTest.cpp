@@ -123,6 +123,78 @@ TEST_F(StaticShapeAdditionsTest, UpdateReadsBackExactlyWhatWasWritten) {
   EXPECT_STREQ(copy.getShapeName(), "shapes/pillar.sbt");
 }
 
+TEST_F(StaticShapeAdditionsTest, LightingFieldsAreTheSceneObjectsInTheLightingGroup) {
+  // The own fields by group, in registration order.
+  std::vector<std::pair<std::string, std::string>> fields;
+  const AbstractClassRep::FieldList& list = TSStatic::getStaticClassRep()->getFieldList();
+  const size_t inherited = SceneObject::getStaticClassRep()->getFieldList().size();
+  for (size_t i = inherited; i < list.size(); ++i)
+    if (!list[i].isGroupMarker())
+      fields.emplace_back(list[i].pGroupname ? list[i].pGroupname : "", list[i].pFieldname);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Media", "shapeName"},
+      {"Lighting", "receiveSunLight"},
+      {"Lighting", "receiveLMLighting"},
+      {"Lighting", "receiveShadow"},
+      {"Lighting", "useCustomAmbientLighting"},
+      {"Lighting", "customAmbientLighting"},
+      {"Lighting", "lightGroupName"},
+      {"Collision", "usePolysoup"},
+      {"Collision", "allowPlayerStep"},
+      {"Collision", "usePolySoupTimeHack"},
+  };
+  EXPECT_EQ(fields, expected);
+
+  TSStatic* plain = makeStatic("");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_TRUE(plain->mReceiveSunLight);
+  EXPECT_TRUE(plain->mReceiveLMLighting);
+  EXPECT_FALSE(plain->mUseCustomAmbientLighting);
+  EXPECT_STREQ(Con::evaluate("return $made.lightGroupName;"), "");
+  // A mission's values land in the object, not in dynamic fields.
+  TSStatic* lit = makeStatic(
+      "receiveSunLight = false; receiveLMLighting = false; useCustomAmbientLighting = true;"
+      " customAmbientLighting = \"0.5 0.25 0 1\"; lightGroupName = \"Cellar\";");
+  ASSERT_NE(lit, nullptr);
+  EXPECT_FALSE(lit->mReceiveSunLight);
+  EXPECT_FALSE(lit->mReceiveLMLighting);
+  EXPECT_TRUE(lit->mUseCustomAmbientLighting);
+  EXPECT_EQ(lit->mCustomAmbientLighting.red, 0.5f);
+  EXPECT_EQ(lit->mCustomAmbientLighting.green, 0.25f);
+  EXPECT_STREQ(lit->mLightGroupName, "Cellar");
+  EXPECT_EQ(lit->getDynamicFieldCount(), 0u);
+}
+
+// Stands in for a lighting system: writes a marker of its own and reads it back.
+class MarkerLightingPlugin : public SceneObjectLightingPlugin {
+ public:
+  void packUpdate(SceneObject* /*obj*/, U32 /*mask*/, BitStream* stream) override { stream->writeInt(0x35, 6); }
+  void unpackUpdate(SceneObject* /*obj*/, BitStream* stream) override { read.push_back(stream->readInt(6)); }
+  std::vector<S32> read;
+};
+
+TEST_F(StaticShapeAdditionsTest, AnAttachedLightingPluginAddsItsOwnUpdate) {
+  TSStatic* obj = makeStatic("receiveShadow = true;");
+  ASSERT_NE(obj, nullptr);
+  MarkerLightingPlugin plugin;
+  for (bool attached : {false, true}) {
+    SCOPED_TRACE(attached);
+    obj->mLightPlugin = attached ? &plugin : nullptr;
+    U8 buffer[1024] = {};
+    BitStream out(buffer, sizeof(buffer));
+    obj->packUpdate(nullptr, TSStatic::UpdateMask, &out);
+    out.writeInt(0x2A5, 10);  // whatever the packet carries next
+
+    TSStatic copy;
+    copy.mLightPlugin = attached ? &plugin : nullptr;
+    BitStream in(buffer, sizeof(buffer));
+    copy.unpackUpdate(nullptr, &in);
+    EXPECT_TRUE(copy.mReceiveShadow);
+    EXPECT_EQ(in.readInt(10), 0x2A5);
+    EXPECT_EQ(plugin.read, attached ? std::vector<S32>{0x35} : std::vector<S32>{});
+  }
+}
+
 TEST_F(StaticShapeAdditionsTest, TimeHackIsAPersistentFieldOfTheCollisionGroup) {
   TSStatic* obj = makeStatic("usePolySoupTimeHack = true;");
   ASSERT_NE(obj, nullptr);

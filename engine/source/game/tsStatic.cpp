@@ -40,7 +40,12 @@ void TSStatic::initPersistFields() {
   addField("shapeName", TypeFilename, Offset(mShapeName, TSStatic));
   endGroup("Media");
   addGroup("Lighting");
+  addField("receiveSunLight", TypeBool, Offset(mReceiveSunLight, TSStatic));
+  addField("receiveLMLighting", TypeBool, Offset(mReceiveLMLighting, TSStatic));
   addField("receiveShadow", TypeBool, Offset(mReceiveShadow, TSStatic));
+  addField("useCustomAmbientLighting", TypeBool, Offset(mUseCustomAmbientLighting, TSStatic));
+  addField("customAmbientLighting", TypeColorF, Offset(mCustomAmbientLighting, TSStatic));
+  addField("lightGroupName", TypeString, Offset(mLightGroupName, TSStatic));
   endGroup("Lighting");
   addGroup("Collision");
   addField("usePolysoup", TypeBool, Offset(mUsePolysoup, TSStatic));
@@ -141,6 +146,8 @@ U32 TSStatic::packUpdate(NetConnection* conn, U32 mask, BitStream* stream) {
   stream->writeFlag(mAllowPlayerStep);
   stream->writeFlag(mUsePolySoupTimeHack);
   stream->writeFlag(mReceiveShadow);
+  if (mLightPlugin)
+    mLightPlugin->packUpdate(this, mask, stream);
   return retMask;
 }
 
@@ -161,4 +168,6 @@ void TSStatic::unpackUpdate(NetConnection* conn, BitStream* stream) {
   mUsePolySoupTimeHack = stream->readFlag();
   if (mShapeInstance && hadPolysoup != mUsePolysoup) prepCollision();
   mReceiveShadow = stream->readFlag();
+  if (mLightPlugin)
+    mLightPlugin->unpackUpdate(this, stream);
 }

@@ -18,8 +18,8 @@ class TSStatic : public SceneObject {
   TSStatic();
   ~TSStatic() override;
   DECLARE_CONOBJECT(TSStatic);
-  // "shapeName" (group "Media"), "receiveShadow" (group "Lighting"), "usePolysoup",
-  // "allowPlayerStep", "usePolySoupTimeHack" (group "Collision").
+  // "shapeName" (group "Media"); the scene object's lighting fields with "receiveShadow" (group
+  // "Lighting"); "usePolysoup", "allowPlayerStep", "usePolySoupTimeHack" (group "Collision").
   static void initPersistFields();
 
   // Loads the shape (refused with an error line when it cannot be loaded); the object box is the
@@ -38,7 +38,8 @@ class TSStatic : public SceneObject {
   TSShapeInstance* getShapeInstance() const { return mShapeInstance.get(); }
   StringTableEntry getShapeName() const { return mShapeName; }
 
-  // Transform, scale, shape name and the flags, whole on every update.
+  // Transform, scale, shape name and the flags, whole on every update, then the data of an
+  // attached lighting plugin.
   U32 packUpdate(NetConnection* conn, U32 mask, BitStream* stream) override;
   void unpackUpdate(NetConnection* conn, BitStream* stream) override;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "math/mBox.h"
+#include "math/mColor.h"
 #include "math/mMatrix.h"
 #include "math/mPoint3.h"
 #include "sceneGraph/rayInfo.h"
@@ -14,12 +15,21 @@
 #include "sim/netObject.h"
 
 class AbstractPolyList;
+class BitStream;
 class Container;
 class Convex;
 class SceneGraph;
 class SceneState;
 class SimSet;
 struct RenderInst;
+
+// A lighting system's own data about one object, carried at the end of the object's update.
+class SceneObjectLightingPlugin {
+ public:
+  virtual ~SceneObjectLightingPlugin() = default;
+  virtual void packUpdate(SceneObject* obj, U32 mask, BitStream* stream) = 0;
+  virtual void unpackUpdate(SceneObject* obj, BitStream* stream) = 0;
+};
 
 class SceneObject : public NetObject {
   typedef NetObject Parent;
@@ -131,6 +141,16 @@ class SceneObject : public NetObject {
   SceneObject* getCompanion() const { return mCompanion.getObject(); }
   void setCompanion(SceneObject* obj) { mCompanion = obj; }
   virtual void renderCompanion(SceneState* /*state*/, RenderInst* /*ri*/) {}
+
+  // ---- lighting --------------------------------------------------------------------------------
+  // How the lighting treats the object (static shapes offer these as mission fields).
+  bool mReceiveSunLight = true;
+  bool mReceiveLMLighting = true;
+  bool mUseCustomAmbientLighting = false;
+  ColorF mCustomAmbientLighting;
+  StringTableEntry mLightGroupName = nullptr;
+  // Attached by the lighting system, which owns it and outlives the objects it is attached to.
+  SceneObjectLightingPlugin* mLightPlugin = nullptr;
 
   // Order of arrival in the container (earlier is smaller); breaks ties between hits.
   U32 getContainerSequence() const { return mContainerSequence; }
