@@ -9,11 +9,13 @@
 
 #include "console/console.h"
 #include "core/bitStream.h"
+#include "game/fx/debris.h"
 #include "game/fx/effectRecord.h"
 #include "game/shapeBaseFixture.h"
 #include "sfx/sfxProfile.h"
 #include "sim/netConnection.h"
 #include "ts/tsShapeBuilder.h"
+#include "ts/tsShapeInstance.h"
 
 namespace {
 
@@ -391,6 +393,72 @@ TEST_F(ShapeBaseExplodeTest, GhostExplodesOnceWhenItIsDestroyed) {
   obj->setDamageLevel(0.5f);
   server->sendPacket();
   EXPECT_EQ(EffectRecord::get().count(EffectRecord::Explosion), 1u);
+}
+
+// Debris pieces are registered in no group: found by id.
+std::vector<Debris*> liveDebris() {
+  std::vector<Debris*> found;
+  for (SimObjectId id = DynamicObjectIdFirst; id < DynamicObjectIdFirst + 2000; id++) {
+    Debris* d = nullptr;
+    if (Sim::findObject(id, d))
+      found.push_back(d);
+  }
+  return found;
+}
+
+TEST_F(ShapeBaseExplodeTest, EveryPieceShowsItsPartAndTheLastOneFreesTheBrokenShape) {
+  addShape("wreck", [](TSShapeBuilder& b) {
+    const S32 detail = b.addDetail("detail0", 0);
+    for (S32 i = 0; i < 3; i++) {
+      const std::string name = "part" + std::to_string(i);
+      const S32 node = b.addNode(name.c_str(), -1, Point3F(F32(i), 0, 0));
+      b.addBoxMesh(b.addObject(name.c_str(), node), detail, Box3F(-0.1f, -0.1f, 0, 0.1f, 0.1f, 0.2f));
+    }
+  });
+  ShapeBaseData* wreckData = makeShapeData("WreckData", "debrisShapeName = \"shapes/wreck.sbt\";");
+  ASSERT_NE(wreckData, nullptr);
+  // The client half loads the debris shape, as the datablock's arrival there does.
+  char error[256] = "";
+  ASSERT_TRUE(wreckData->preload(false, error)) << error;
+  ShapeBaseProbe* wreck = makeShape(wreckData);
+  ASSERT_NE(wreck, nullptr);
+  const std::vector<Debris*> before = liveDebris();
+  wreck->explode();
+  std::vector<Debris*> pieces;
+  for (Debris* d : liveDebris())
+    if (std::find(before.begin(), before.end(), d) == before.end())
+      pieces.push_back(d);
+  ASSERT_EQ(pieces.size(), 3u);
+  TSShapeInstance* broken = pieces[0]->getPartInstance();
+  ASSERT_NE(broken, nullptr);
+  EXPECT_EQ(broken->getShape(), wreckData->debrisShape.getPointer());
+  for (S32 i = 0; i < 3; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(pieces[i]->getPartInstance(), broken);
+    EXPECT_EQ(pieces[i]->getShapePart().object, i);
+    EXPECT_EQ(pieces[i]->getShapePart().transform.getPosition(), Point3F(F32(i), 0, 0));
+  }
+  EXPECT_EQ(broken->mDebrisRefCount, 3);
+  // The shape stays while any piece shows it (the sanitizer build checks the reads and the free).
+  pieces[0]->deleteObject();
+  pieces[1]->deleteObject();
+  EXPECT_EQ(broken->mDebrisRefCount, 1);
+  EXPECT_EQ(broken->getShape(), wreckData->debrisShape.getPointer());
+  pieces[2]->deleteObject();
+}
+
+TEST_F(ShapeBaseExplodeTest, AShapesOwnInstanceOutlivesItWhileDebrisShowsIt) {
+  TSShapeInstance* own = obj->getShapeInstance();
+  ASSERT_NE(own, nullptr);
+  auto* piece = new Debris;
+  piece->setShapePart(own, own->breakShape().front());
+  Con::evaluate("datablock DebrisData(Chunk) {};");
+  piece->setDataBlock(dynamic_cast<DebrisData*>(Sim::findObject("Chunk")));
+  ASSERT_TRUE(piece->registerObject());
+  obj->deleteObject();
+  EXPECT_EQ(piece->getPartInstance()->mDebrisRefCount, 1);
+  EXPECT_NE(piece->getPartInstance()->getShape(), nullptr);
+  piece->deleteObject();
 }
 
 TEST_F(ShapeBaseExplodeTest, RefusedEffectsAreReportedWithTheDataBlocksName) {

@@ -38,7 +38,8 @@ ShapeBase::ShapeBase() { mTypeMask |= ShapeBaseObjectType; }
 
 ShapeBase::~ShapeBase() {
   stopSoundSources();
-  delete mShapeInstance;
+  // Debris still showing parts of the instance keeps it until the last piece goes.
+  TSShapeInstance::releaseOwner(mShapeInstance);
   mShapeInstance = nullptr;
 }
 
@@ -89,7 +90,7 @@ bool ShapeBase::onNewDataBlock(GameBaseData* dptr) {
   mHulkThread = nullptr;
 
   if (bool(mDataBlock->shape)) {
-    delete mShapeInstance;
+    TSShapeInstance::releaseOwner(mShapeInstance);
     mShapeInstance = new TSShapeInstance(mDataBlock->shape, isClientObject());
     if (isClientObject())
       mShapeInstance->cloneMaterialList();
@@ -304,8 +305,9 @@ void ShapeBase::explode() {
   }
 
   if (bool(mDataBlock->debrisShape)) {
-    TSShapeInstance pieces(mDataBlock->debrisShape, true);
-    const std::vector<TSShapeInstance::ShapePart> parts = pieces.breakShape();
+    // Shared by the pieces, which free it when the last one goes.
+    auto* pieces = new TSShapeInstance(mDataBlock->debrisShape, true);
+    const std::vector<TSShapeInstance::ShapePart> parts = pieces->breakShape();
     if (!mDataBlock->debris) {
       mDataBlock->debris = new DebrisData;
       if (!mDataBlock->debris->registerObject()) {
@@ -315,6 +317,7 @@ void ShapeBase::explode() {
     }
     for (size_t i = 0; i < parts.size() && mDataBlock->debris; i++) {
       Debris* debris = new Debris;
+      debris->setShapePart(pieces, parts[i]);
       debris->setDataBlock(mDataBlock->debris);
       debris->setTransform(getTransform());
       if (!debris->registerObject()) {
@@ -324,6 +327,7 @@ void ShapeBase::explode() {
       }
       debris->init(center, randomConeDirection(mDamageDir));
     }
+    TSShapeInstance::releaseOwner(pieces);
   }
   mDamageDir.set(0.0f, 0.0f, 1.0f);
 }

@@ -448,6 +448,22 @@ void TSShapeInstance::render(const MatrixF& transform, S32 detail, GFXCubemap* e
 
 // --- debris ----------------------------------------------------------------------------------
 
+void TSShapeInstance::releaseDebrisRef(TSShapeInstance* si) {
+  if (!si || si->mDebrisRefCount <= 0)
+    return;
+  if (--si->mDebrisRefCount == 0 && si->mDebrisOwnsInstance)
+    delete si;
+}
+
+void TSShapeInstance::releaseOwner(TSShapeInstance* si) {
+  if (!si)
+    return;
+  if (si->mDebrisRefCount == 0)
+    delete si;
+  else
+    si->mDebrisOwnsInstance = true;
+}
+
 std::vector<TSShapeInstance::ShapePart> TSShapeInstance::breakShape(S32 detail) {
   std::vector<ShapePart> parts;
   if (!mShape) return parts;

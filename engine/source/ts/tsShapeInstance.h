@@ -152,7 +152,13 @@ class TSShapeInstance {
     MatrixF transform;
   };
   std::vector<ShapePart> breakShape(S32 detail = 0);
+  // Debris pieces showing parts of an instance count themselves in it. An owner that lets go
+  // while pieces remain hands the instance over to them: the last piece to go frees it.
+  void addDebrisRef() { ++mDebrisRefCount; }
+  static void releaseDebrisRef(TSShapeInstance* si);
+  static void releaseOwner(TSShapeInstance* si);
   S32 mDebrisRefCount = 0;
+  bool mDebrisOwnsInstance = false;
 
  private:
   void init(bool loadMaterials);

@@ -30,6 +30,16 @@ Debris::Debris() {
   mTypeMask |= DebrisObjectType;
 }
 
+Debris::~Debris() { TSShapeInstance::releaseDebrisRef(mPartInstance); }
+
+void Debris::setShapePart(TSShapeInstance* instance, const TSShapeInstance::ShapePart& part) {
+  if (instance)
+    instance->addDebrisRef();
+  TSShapeInstance::releaseDebrisRef(mPartInstance);
+  mPartInstance = instance;
+  mPart = part;
+}
+
 bool Debris::onAdd() {
   if (EffectRecord::get().failAdd[EffectRecord::Debris] || !mDebrisData) return false;
   if (!Parent::onAdd()) return false;

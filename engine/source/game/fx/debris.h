@@ -4,6 +4,7 @@
 // datablock's lifetime.
 
 #include "game/gameBase.h"
+#include "ts/tsShapeInstance.h"
 
 class DebrisData : public GameBaseData {
   typedef GameBaseData Parent;
@@ -25,6 +26,7 @@ class Debris : public GameBase {
 
  public:
   Debris();
+  ~Debris() override;
   DECLARE_CONOBJECT(Debris);
 
   // Refused without a debris datablock or when a test forces the failure.
@@ -37,8 +39,16 @@ class Debris : public GameBase {
   void init(const Point3F& position, const Point3F& velocity);
   Point3F getVelocity() const override { return mVelocity; }
 
+  // The part of a broken shape this piece shows. The instance is shared by every piece of the
+  // break; the piece holds one of its debris references until it is destroyed.
+  void setShapePart(TSShapeInstance* instance, const TSShapeInstance::ShapePart& part);
+  TSShapeInstance* getPartInstance() const { return mPartInstance; }
+  const TSShapeInstance::ShapePart& getShapePart() const { return mPart; }
+
  private:
   DebrisData* mDebrisData = nullptr;
   Point3F mVelocity{0, 0, 0};
   F32 mElapsed = 0.0f;
+  TSShapeInstance* mPartInstance = nullptr;
+  TSShapeInstance::ShapePart mPart{-1, MatrixF()};
 };
