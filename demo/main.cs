@@ -106,6 +106,11 @@ echo("demo: server objects" SPC DemoCrate.getId() SPC DemoBarrel.getId());
 new StaticShape(DemoStatue) { dataBlock = DemoStatueData; position = "5 0 0"; };
 new StaticShape(DemoLadder) { dataBlock = DemoLadderData; position = "2 3 0"; };
 DemoStatue.mountObject(DemoLadder, 0);
+// A rock in the cellar: out of the sun, lit by the cellar's light group.
+new TSStatic(DemoRock) { shapeName = "~/shapes/floor.dts"; position = "0 8 -4"; receiveSunLight = false;
+   lightGroupName = "Cellar"; };
+echo("demo: the rock takes" SPC (DemoRock.receiveSunLight ? "sunlight" : "no sunlight") SPC "and the light of group" SPC
+     DemoRock.lightGroupName);
 DemoStatue.mountImage(DemoLanternImage, 0);
 
 function demoLantern()
@@ -156,6 +161,9 @@ new GuiControl(DemoScreen)
 };
 Canvas.setContent(DemoScreen);
 echo("demo: the level fades in from black");
+// The fade-out overlay goes right after the fade-in, so it covers everything when the level ends.
+DemoScreen.reorderChild(DemoFadeOut, DemoFadeIn);
+echo("demo: the top layer of the screen is" SPC DemoScreen.getObject(DemoScreen.getCount() - 1).getName());
 
 // A countdown of 0.005 minutes (300 ms of the platform's virtual time) that runs out during the
 // level.
