@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "core/resManager.h"
 #include "core/stream.h"
+#include "game/fx/debris.h"
 #include "sfx/sfxSystem.h"
 #include "ts/tsShapeBuilder.h"
 #include "ts/tsShapeInstance.h"
@@ -126,4 +127,14 @@ std::vector<U32> ShapeBaseTest::sendAndCollect(ShapeBaseProbe* obj) {
   obj->packedMasks.clear();
   server->sendPacket();
   return obj->packedMasks;
+}
+
+std::vector<Debris*> allDebris() {
+  std::vector<Debris*> found;
+  for (SimObjectId id = DynamicObjectIdFirst; id < DynamicObjectIdFirst + 5000; id++) {
+    Debris* d = nullptr;
+    if (Sim::findObject(id, d))
+      found.push_back(d);
+  }
+  return found;
 }

@@ -11,8 +11,12 @@
 #include "game/gameTestObjects.h"
 #include "game/shapeBase.h"
 
+class Debris;
 class TSShape;
 class TSShapeBuilder;
+
+// Debris pieces are registered in no group: every live one, found by id, in id order.
+std::vector<Debris*> allDebris();
 
 // A ShapeBase that keeps the mask of every update it packs.
 class ShapeBaseProbe : public ShapeBase {

@@ -395,16 +395,6 @@ TEST_F(ShapeBaseExplodeTest, GhostExplodesOnceWhenItIsDestroyed) {
   EXPECT_EQ(EffectRecord::get().count(EffectRecord::Explosion), 1u);
 }
 
-// Debris pieces are registered in no group: found by id.
-std::vector<Debris*> liveDebris() {
-  std::vector<Debris*> found;
-  for (SimObjectId id = DynamicObjectIdFirst; id < DynamicObjectIdFirst + 2000; id++) {
-    Debris* d = nullptr;
-    if (Sim::findObject(id, d))
-      found.push_back(d);
-  }
-  return found;
-}
 
 TEST_F(ShapeBaseExplodeTest, EveryPieceShowsItsPartAndTheLastOneFreesTheBrokenShape) {
   addShape("wreck", [](TSShapeBuilder& b) {
@@ -422,10 +412,10 @@ TEST_F(ShapeBaseExplodeTest, EveryPieceShowsItsPartAndTheLastOneFreesTheBrokenSh
   ASSERT_TRUE(wreckData->preload(false, error)) << error;
   ShapeBaseProbe* wreck = makeShape(wreckData);
   ASSERT_NE(wreck, nullptr);
-  const std::vector<Debris*> before = liveDebris();
+  const std::vector<Debris*> before = allDebris();
   wreck->explode();
   std::vector<Debris*> pieces;
-  for (Debris* d : liveDebris())
+  for (Debris* d : allDebris())
     if (std::find(before.begin(), before.end(), d) == before.end())
       pieces.push_back(d);
   ASSERT_EQ(pieces.size(), 3u);

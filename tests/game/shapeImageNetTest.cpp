@@ -99,17 +99,6 @@ class ShapeImageNetTest : public ShapeBaseTest {
   ShapeBaseProbe* ghost = nullptr;
 };
 
-// Debris pieces are registered in no group: found by id.
-std::vector<Debris*> allDebris() {
-  std::vector<Debris*> found;
-  for (SimObjectId id = DynamicObjectIdFirst; id < DynamicObjectIdFirst + 5000; id++) {
-    Debris* d = nullptr;
-    if (Sim::findObject(id, d))
-      found.push_back(d);
-  }
-  return found;
-}
-
 bool isFinite(const Point3F& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // ---- the packed image block -------------------------------------------------------------------------
