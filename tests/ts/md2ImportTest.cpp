@@ -22,6 +22,7 @@
 #include "ts/md2Import.h"
 #include "ts/md2Normals.h"
 #include "ts/md2TestModel.h"
+#include "ts/tsShapeInstance.h"
 #include "ts/tsShapeLoader.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST_F(MD2ImportTest, FirstFrameBecomesOneNodeObjectMeshDetailAndMaterial) {
   EXPECT_EQ(q.x, 0.0f);
   EXPECT_EQ(q.y, 0.0f);
   EXPECT_EQ(q.z, 0.0f);
-  EXPECT_EQ(q.w, 1.0f);  // the file's all-zero rotation, as the identity
+  EXPECT_EQ(q.w, 0.0f);
   expectPoint(shape->nodes[0].defaultTranslation, 0, 0, 0);
   ASSERT_EQ(shape->objects.size(), 1u);
   EXPECT_EQ(shape->objects[0].nameIndex, 2);
@@ -176,6 +177,13 @@ TEST_F(MD2ImportTest, TheShapesFixedTablesAndVersions) {
   EXPECT_NEAR(shape->tubeRadius, 0.7071068f, 1e-6f);
   EXPECT_EQ(shape->exporterVersion, 124);
   EXPECT_EQ(shape->readVersion, 24);
+  // The all-zero node rotation places the mesh unturned, in the shape and in an instance.
+  MatrixF nodeMat;
+  shape->getNodeWorldTransform(0, &nodeMat);
+  EXPECT_TRUE(nodeMat.isIdentity());
+  TSShapeInstance instance(shape.get(), false);
+  ASSERT_EQ(instance.mNodeTransforms.size(), 1u);
+  EXPECT_TRUE(instance.mNodeTransforms[0].isIdentity());
 
   const TSMesh& mesh = *shape->meshes[0];
   EXPECT_EQ(mesh.meshType, TSMesh::StandardMeshType);

@@ -106,8 +106,9 @@ TSShape* importMD2Shape(Stream& stream, const char* fileName) {
   TSShapeBuilder builder;
   // Name order matters to users of the shape: "Detail2", "Mesh2", "Mesh".
   const S32 detail = builder.addDetail("Detail2", 2.0f);
-  // The file gives the node an all-zero rotation; as a quaternion that means no rotation.
-  const S32 node = builder.addNode("Mesh2", -1, Point3F(0.0f, 0.0f, 0.0f), QuatF());
+  // The node's rotation is all zeros, as the format has it; turned into a matrix (which treats a
+  // zero quaternion as no rotation) it leaves the mesh as it is.
+  const S32 node = builder.addNode("Mesh2", -1, Point3F(0.0f, 0.0f, 0.0f), QuatF(0.0f, 0.0f, 0.0f, 0.0f));
   const S32 object = builder.addObject("Mesh", node);
   builder.shape()->materialList->push_back(
       "wizard", TSMaterialList::S_Wrap | TSMaterialList::T_Wrap | TSMaterialList::NeverEnvMap, 0, -1, -1,
