@@ -300,6 +300,9 @@ class ShapeBase : public GameBase {
   // The same by node index; false, and mat untouched, when the shape lacks the node.
   bool nodeWorldTransform(S32 node, MatrixF* mat) const;
 
+  // A plain shape drives nothing; characters take a control object and refuse it with false.
+  virtual bool setControlObject(ShapeBase* /*obj*/) { return false; }
+
   // ---- camera ---------------------------------------------------------------------------------
   // The object's transform, times the eye node's current transform when the shape has one.
   virtual void getEyeTransform(MatrixF* mat);
@@ -461,6 +464,11 @@ class ShapeBase : public GameBase {
   const VectorF& getAppliedForce() const { return mAppliedForce; }
 
   bool prepRenderImage(SceneState* state, U32 stateKey) override;
+  // After the shape was queued: characters pull their weapon back from what it would poke into.
+  virtual void calcImageRetraction() {}
+  // The client scene graph's frame when the shape was last prepared for drawing or updated.
+  U32 getLastRenderFrame() const { return mLastRenderFrame; }
+  void setLastRenderFrame(U32 frame) { mLastRenderFrame = frame; }
   // Queues the shape (slot -1) or the image of a slot for drawing.
   virtual void prepShapeRender(SceneState* state, S32 imageSlot);
   void renderObject(SceneState* state, RenderInst* ri) override;
@@ -488,6 +496,7 @@ class ShapeBase : public GameBase {
 
  protected:
   CollisionTimeoutList mTimeoutList;
+  U32 mLastRenderFrame = 0;
   F32 mBuoyancy = 0.0f;
   F32 mGravityMod = 1.0f;
   VectorF mAppliedForce{0.0f, 0.0f, 0.0f};
@@ -583,7 +592,8 @@ class ShapeBase : public GameBase {
   void updateMass();
   // An image with a light puts its holder in "LightSet".
   bool holdsLightImage() const;
-  F32 getMass() const { return mMass; }
+  // The shape and its images; characters weigh what their datablock says.
+  virtual F32 getMass() const { return mMass; }
   F32 getOneOverMass() const { return mOneOverMass; }
   const ImageSlot* getImageSlot(U32 slot) const { return slot < MaxMountedImages ? &mMountedImageList[slot] : nullptr; }
   // Client: when a weapon-fire-light image last fired (simulation ms).

@@ -4,6 +4,7 @@
 #include "game/gameConnection.h"
 #include "game/shapeBase.h"
 #include "sfx/sfxProfile.h"
+#include "sceneGraph/sceneGraph.h"
 #include "sim/netConnection.h"
 #include "ts/tsShapeInstance.h"
 
@@ -156,6 +157,9 @@ U32 ShapeBase::packMount(NetConnection* conn, U32 mask, BitStream* stream) {
 
 void ShapeBase::unpackUpdate(NetConnection* conn, BitStream* stream) {
   Parent::unpackUpdate(conn, stream);
+  // An update counts as a sighting: the copy keeps simulating as if it had been drawn.
+  if (gClientSceneGraph)
+    mLastRenderFrame = gClientSceneGraph->getCurrentFrame();
   if (conn && conn->hasError())
     return;
 

@@ -104,6 +104,7 @@ bool ShapeBase::prepRenderImage(SceneState* state, U32 stateKey) {
   const bool debug = scene && scene->isDebugRender();
   const bool special = scene && scene->isReflectPass();
   if (!state->isObjectRendered(this) && !special) return false;
+  if (gClientSceneGraph) mLastRenderFrame = gClientSceneGraph->getCurrentFrame();
 
   F32 fogAmount = 0.0f;
   F32 imageDistance = 0.0f;
@@ -145,6 +146,7 @@ bool ShapeBase::prepRenderImage(SceneState* state, U32 stateKey) {
       gRenderInstManager.addInst(ri);
     }
     prepShapeRender(state, -1);
+    calcImageRetraction();
   }
 
   // The box stands in for an object without a shape, and for all of them in debug views.

@@ -1,0 +1,349 @@
+#pragma once
+// The game's character: the hero, every enemy and the cut-scene actor. A shape driven by moves
+// (the client's or the AI's on the server, the last one received on a client copy), with one
+// whole-body action thread, an arm thread, head and recoil threads, five camera modes, six weapon
+// slots and the network state that lets a client predict it.
+
+#include "game/move.h"
+#include "game/player/playerData.h"
+#include "game/shapeBase.h"
+
+class ParticleEmitter;
+class SFXSource;
+
+class Player : public ShapeBase {
+  typedef ShapeBase Parent;
+
+ public:
+  enum PlayerMasks : U32 {
+    ActionMask = Parent::NextFreeMask,
+    MoveMask = Parent::NextFreeMask << 1,
+    ImpactMask = Parent::NextFreeMask << 2,
+    NextFreeMask = Parent::NextFreeMask << 3,
+  };
+  enum ActionState : S32 { NullState = 0, MoveState, RecoverState, NumStateBits = 3 };
+  enum Constants : S32 {
+    NullAction = PlayerData::NullAction,
+    NumWeaponSlots = 6,
+    WeaponsPerSlot = 3,
+    // Ticks a sitting action keeps a client copy from ending it.
+    SittingPendingTicks = 416,
+    // The idle camera sweep, the ladder and the other modes each have their camera targets.
+    NumCameraModes = 5,
+  };
+  // Actions the player code names by number.
+  enum Actions : U32 {
+    RootAnim = 0,
+    Idle2Anim = 1,
+    Idle3Anim = 2,
+    GunIdleAnim = 3,
+    WalkFwdAnim = 4,
+    WalkBackAnim = 5,
+    RunFwdAnim = 6,
+    RunBackAnim = 7,
+    SideLeftAnim = 8,
+    SideRightAnim = 9,
+    ClimbAnim = 10,
+    ClimbIdleAnim = 11,
+    ClimbStraightAnim = 13,
+    IdleClimbStraightAnim = 14,
+    FallAnim = 15,
+    JumpInPlaceAnim = 17,
+    JumpBackAnim = 18,
+    JumpRightAnim = 20,
+    LandAnim = 21,
+    CrouchIdleAnim = 22,
+    CrouchFwdAnim = 23,
+    CrouchBackAnim = 24,
+    PlankIdleAnim = 25,
+    PlankWalkAnim = 26,
+    LedgeWalkAnim = 28,
+    IdleLedgeWalkAnim = 29,
+    WalkBackLedgeAnim = 30,
+    WalkForwardLedgeAnim = 31,
+    RopeWalkAnim = 32,
+    PipeClimbAnim = 33,
+    PipeIdleClimbAnim = 34,
+    AttackAnim = 41,
+    FirstMeleeAttackAnim = 43,
+    LastMeleeAttackAnim = 51,
+    BlockAnim = 53,
+    PistolAttackAnim = 55,
+    PickupAnim = 57,
+    FirstExtraAttackAnim = 59,
+    LastExtraAttackAnim = 66,
+    JetAnim = 67,
+  };
+
+  struct ActionAnimationState {
+    U32 action = NullAction;
+    TSThread* thread = nullptr;
+    S32 delayTicks = 0;
+    bool forward = true;
+    bool firstPerson = false;
+    bool waitForEnd = false;
+    bool holdAtEnd = false;
+    bool animateOnServer = false;
+    bool atEnd = false;
+  };
+  struct ArmAnimation {
+    U32 action = NullAction;
+    TSThread* thread = nullptr;
+  };
+  struct PlayerMovementFlags {
+    bool falling = false;
+    bool onLadder = false;
+    bool onPipe = false;
+    bool onPlank = false;
+    bool onLedge = false;
+    bool onRope = false;
+    bool crouching = false;
+    bool walking = false;
+    bool jetting = false;
+  };
+  struct WeaponSlot {
+    StringTableEntry type = nullptr;
+    StringTableEntry weapon[WeaponsPerSlot] = {};
+  };
+  // The client's interpolation between ticks and its warp toward a corrected position.
+  struct Delta {
+    Move move;
+    F32 dt = 1.0f;
+    Point3F pos{0.0f, 0.0f, 0.0f};
+    Point3F rot{0.0f, 0.0f, 0.0f};
+    Point3F head{0.0f, 0.0f, 0.0f};
+    Point3F posVec{0.0f, 0.0f, 0.0f};
+    Point3F rotVec{0.0f, 0.0f, 0.0f};
+    Point3F headVec{0.0f, 0.0f, 0.0f};
+    S32 warpTicks = 0;
+    Point3F warpOffset{0.0f, 0.0f, 0.0f};
+    Point3F rotOffset{0.0f, 0.0f, 0.0f};
+  };
+
+  // ---- process-wide state, shared by every player, server and client copies alike -----------
+  // The console variables bound with the class.
+  struct Variables {
+    bool renderMyPlayer = true;
+    bool renderMyItems = true;
+    F32 minWarpTicks = 0.5f;
+    S32 maxWarpTicks = 3;
+    S32 maxPredictionTicks = 30;
+    S32 rotate = 8;
+    bool flipCamRot = false;
+    bool addJerk = false;
+    bool flipLR = false;
+    bool specialMoves = false;
+    bool ledgeMoves = false;
+    bool specialRopeWalk = false;
+    S32 playerMove = 0;
+    bool specialCamOn = false;
+    bool interact = false;
+    bool platformObj = false;
+    F32 forwardSpeed = 0.0f;
+    F32 backwardSpeed = 0.0f;
+  };
+  // The hero controller's clocks and flags.
+  struct SharedState {
+    bool aiAttackEventFlag = false;
+    SimTime idleStartTime = 0;
+    bool playerIdle = false;
+    bool blockJumpPending = false;
+    bool blockAnimActive = false;
+    bool onAngledLadder = false;
+    StringTableEntry comboKeyString = nullptr;
+    SimTime comboKeyStamp = 0;
+  };
+  // The third-person camera's eased values; they ease from call to call, never per second.
+  struct CameraEasing {
+    F32 easedCamDistance = 0.0f;
+    F32 easedCamPitchFactor = 0.0f;
+    F32 easedCamMaxDist = 0.0f;
+    Point3F easedCamOffset{0.0f, 0.0f, 0.0f};
+    Point3F camOffsetTarget{0.0f, 0.0f, 0.0f};
+    bool idleCamActive = false;
+  };
+  static Variables& variables();
+  static SharedState& shared();
+  static CameraEasing& cameraEasing();
+  // Every process-wide value back to its start-up default.
+  static void resetGlobals();
+
+  Player();
+  ~Player() override;
+  DECLARE_CONOBJECT(Player);
+  static void consoleInit();
+
+  // ---- life cycle -----------------------------------------------------------------------------
+  bool onAdd() override;
+  void onRemove() override;
+  bool onNewDataBlock(GameBaseData* dptr) override;
+  PlayerData* getPlayerData() const { return mDataBlock; }
+  // The hero's datablock is named exactly "DorunData".
+  bool isHero() const;
+
+  // ---- ticks ----------------------------------------------------------------------------------
+  void processTick(const Move* move) override;
+  void interpolateTick(F32 dt) override;
+  void advanceTime(F32 dt) override;
+  // An AI player builds its own move on the server; a plain player has none.
+  virtual bool getAIMove(Move* /*move*/) { return false; }
+
+  // ---- states ---------------------------------------------------------------------------------
+  void setState(ActionState state, S32 recoverTicks = 0);
+  void updateState();
+  ActionState getState() const { return mState; }
+  const char* getStateName() const;
+  S32 getRecoverTicks() const { return mRecoverTicks; }
+  S32 getReversePending() const { return mReversePending; }
+
+  // ---- control --------------------------------------------------------------------------------
+  // Refuses (false, nothing changes) an object whose chain of control objects leads back here.
+  bool setControlObject(ShapeBase* obj) override;
+  GameBase* getControlObject() override;
+  void setControllingClient(GameConnection* client) override;
+  bool isLocalControlObject() const;
+  void onCameraScopeQuery(NetConnection* conn, CameraScopeQuery* query) override;
+  void onUnmount(ShapeBase* obj, S32 node) override;
+
+  // ---- motion ---------------------------------------------------------------------------------
+  F32 getMass() const override;
+  Point3F getVelocity() const override { return mVelocity; }
+  void setVelocity(const VectorF& vel) override;
+  Point3F getMomentum() const;
+  void setMomentum(const Point3F& momentum);
+  void applyImpulse(const Point3F& pos, const VectorF& vec) override;
+  void setTransform(const MatrixF& mat) override;
+  // The body's place from a position and a heading (rot.z); mounted, the mount node places it.
+  void setPosition(const Point3F& pos, const Point3F& rot);
+  void setRenderPosition(const Point3F& pos, const Point3F& rot, F32 dt = -1.0f);
+  void setScale(const Point3F& scale) override;
+  void onScaleChanged();
+  const Point3F& getRotation() const { return mRot; }
+  const Point3F& getHead() const { return mHead; }
+  // Sets the head, and the interpolation's head with it.
+  void setHead(const Point3F& head);
+  const Box3F& getScaledBox() const { return mScaledBox; }
+
+  // ---- action animation -----------------------------------------------------------------------
+  virtual void setActionThread(U32 action, bool forward, bool hold = false, bool wait = false, bool fsp = false,
+                               bool forceSet = false);
+  bool setActionThread(const char* sequence, bool hold, bool wait, bool fsp);
+  virtual bool setArmThread(U32 action);
+  bool setArmThread(const char* sequence);
+  virtual void updateActionThread();
+  virtual void pickActionAnimation();
+  void updateAnimation(F32 dt);
+  void updateSpineNodeState(bool firstPerson);
+  void updateLookAnimation(F32 dt = 0.0f);
+  void onImageRecoil(U32 slot, ShapeBaseImageData::StateData::RecoilState kind) override;
+  bool isInDeathAnimation() const;
+  bool isSitting() const;
+  static bool isAIHitAction(U32 action);
+  const ActionAnimationState& getActionAnimation() const { return mActionAnimation; }
+  const ArmAnimation& getArmAnimation() const { return mArmAnimation; }
+  TSThread* getHeadVThread() const { return mHeadVThread; }
+  TSThread* getHeadHThread() const { return mHeadHThread; }
+  TSThread* getRecoilThread() const { return mRecoilThread; }
+  S32 getMountPendingTicks() const { return mMountPendingTicks; }
+  void setMountPendingTicks(S32 ticks) { mMountPendingTicks = ticks; }
+  PlayerMovementFlags& movementFlags() { return mFlags; }
+  void setContactTimer(S32 ticks) { mContactTimer = ticks; }
+
+  // ---- camera ---------------------------------------------------------------------------------
+  void setCameraMode(S32 mode);
+  S32 getCameraMode() const { return mCameraMode; }
+  S32 getPreviousCameraMode() const { return mPreviousCameraMode; }
+  void changeCamera(S32 argc, const char** argv);
+  void getCameraParameters(F32* min, F32* max, Point3F* offset, MatrixF* rot) override;
+  void getEyeTransform(MatrixF* mat) override;
+  void getRenderEyeTransform(MatrixF* mat) override;
+  void getMuzzleTransform(U32 slot, MatrixF* mat) override;
+  void getRenderMuzzleTransform(U32 slot, MatrixF* mat) override;
+  void calcImageRetraction() override;
+  F32 getWeaponBackFraction() const { return mWeaponBackFraction; }
+
+  // ---- weapons, flags and combo keys ----------------------------------------------------------
+  const WeaponSlot& getWeaponSlot(U32 slot) const { return mWeaponSlots[slot]; }
+  WeaponSlot& weaponSlot(U32 slot) { return mWeaponSlots[slot]; }
+  bool specialMove = false;
+  bool pushing = false;
+  bool aiAttackRequest = false;
+  bool aiShootRequest = false;
+  bool throwBrick = false;
+  bool spareNetFlag = false;
+  bool attackInProgress = false;
+  bool timerActive = false;
+  // Clears the combo string once it is older than 1.5 s of simulation time.
+  static void expireComboKeys();
+
+  // ---- network --------------------------------------------------------------------------------
+  U32 packUpdate(NetConnection* conn, U32 mask, BitStream* stream) override;
+  void unpackUpdate(NetConnection* conn, BitStream* stream) override;
+  void writePacketData(GameConnection* conn, BitStream* stream) override;
+  void readPacketData(GameConnection* conn, BitStream* stream) override;
+  const Delta& getDelta() const { return mDelta; }
+  S32 getPredictionCount() const { return mPredictionCount; }
+  S32 getImpactSound() const { return mImpactSound; }
+  void setImpactSound(S32 sound) { mImpactSound = sound; }
+  S32 getJumpDelay() const { return mJumpDelay; }
+  void setJumpDelay(S32 ticks) { mJumpDelay = ticks; }
+  S32 getJumpSurfaceLastContact() const { return mJumpSurfaceLastContact; }
+  void setJumpSurfaceLastContact(S32 ticks) { mJumpSurfaceLastContact = ticks; }
+  F32 getDeathLastPos() const { return mDeathLastPos; }
+
+ protected:
+  // A received action: played at once when added, remembered for onAdd before.
+  void applyReceivedAction(U32 action, bool hold, bool atEnd, bool fsp, bool hasPos, F32 pos);
+  // Puts the action thread at the end of its action, its transition ended.
+  void holdActionAtEnd();
+  bool isSittingAction(U32 action) const;
+  // The warp toward a received position and heading (client, added, warp allowed).
+  void warpTo(const Point3F& pos, const Point3F& rot, F32 speed);
+  // The movement-mode speed rows written into the shared datablock when an action is picked.
+  void setModeSpeeds(F32 forward, F32 backward);
+  // Whether the physics section runs on this copy this tick.
+  bool wasRenderedLastFrame() const;
+  // One of the camera modes' callbacks, or a mode without one.
+  bool onClimbable() const;
+  void placeMuzzle(U32 slot, bool render, MatrixF* mat);
+
+  PlayerData* mDataBlock = nullptr;
+
+  ActionState mState = MoveState;
+  S32 mRecoverTicks = 0;
+  S32 mReversePending = 0;
+  S32 mImpactSound = 0;
+  S32 mMountPendingTicks = 0;
+
+  Point3F mHead{0.0f, 0.0f, 0.0f};
+  Point3F mRot{0.0f, 0.0f, 0.0f};
+  VectorF mVelocity{0.0f, 0.0f, 0.0f};
+  S32 mJumpDelay = 0;
+  S32 mContactTimer = 0;
+  S32 mJumpSurfaceLastContact = 0;
+  Box3F mScaledBox;
+  Point3F mLastPos{0.0f, 0.0f, 0.0f};
+
+  Delta mDelta;
+  S32 mPredictionCount = 0;
+  PlayerMovementFlags mFlags;
+
+  ActionAnimationState mActionAnimation;
+  ArmAnimation mArmAnimation;
+  TSThread* mHeadVThread = nullptr;
+  TSThread* mHeadHThread = nullptr;
+  TSThread* mRecoilThread = nullptr;
+  F32 mDeathLastPos = 0.0f;
+
+  SimObjectPtr<ShapeBase> mControlObject;
+
+  S32 mCameraMode = 0;
+  S32 mPreviousCameraMode = 0;
+  F32 mWeaponBackFraction = 0.0f;
+
+  WeaponSlot mWeaponSlots[NumWeaponSlots];
+
+  SimObjectPtr<ParticleEmitter> mSplashEmitter[PlayerData::NumSplashEmitters];
+  SFXSource* mMoveBubbleSound = nullptr;
+  SFXSource* mWaterBreathSound = nullptr;
+};
