@@ -102,6 +102,7 @@ new GameBase(DemoCrate) { dataBlock = DemoCrateData; nameTag = "crate"; };
 new GameBase(DemoBarrel) { dataBlock = DemoBarrelData; nameTag = "barrel"; };
 LocalClientConnection.setControlObject(DemoCrate);
 echo("demo: server objects" SPC DemoCrate.getId() SPC DemoBarrel.getId());
+exec("./hero.cs");
 
 new StaticShape(DemoStatue) { dataBlock = DemoStatueData; position = "5 0 0"; };
 new StaticShape(DemoLadder) { dataBlock = DemoLadderData; position = "2 3 0"; };

@@ -1,0 +1,55 @@
+// The hero: a player whose datablock is named DorunData. The local connection takes it over from
+// the crate, it waves (a scripted action: the datablock hears when it is over, as it hears of the
+// first tick, before the player has picked an action) and its camera goes to the scripted fly mode.
+
+datablock PlayerData(DorunData)
+{
+   shapeFile = "~/shapes/hero.dts";
+   boundingBox = "0.8 0.8 2";
+   cameraMaxDist = 2.8;
+};
+
+function DorunData::onAdd(%db, %obj)
+{
+   echo("demo: the hero" SPC %obj.getName() SPC "steps in, state" SPC %obj.getState() SPC "with a" SPC
+        %obj.GetWeaponSlotType(4) SPC "slot holding" SPC %obj.GetWeaponSlotWeapon(4, 0));
+}
+
+function DorunData::onNewDataBlock(%db, %obj)
+{
+}
+
+function DorunData::onRemove(%db, %obj)
+{
+}
+
+function DorunData::onTrigger(%db, %obj, %trigger, %state)
+{
+}
+
+function DorunData::animationDone(%db, %obj)
+{
+   echo("demo: an action of" SPC %obj.getName() SPC "is over at" SPC getSimTime() SPC "ms; it is in state" SPC %obj.getState());
+}
+
+function Player::SCRIPTEDFLYCAM(%this)
+{
+   echo("demo:" SPC %this.getName() SPC "switches its camera to scripted fly");
+}
+
+new Player(DemoHero) { dataBlock = DorunData; position = "0 -3 0"; };
+
+function demoHeroWaves()
+{
+   echo("demo: the hero starts to wave:" SPC DemoHero.setActionThread("wave"));
+}
+
+function demoHeroTakesOver()
+{
+   LocalClientConnection.setControlObject(DemoHero);
+   DemoHero.ChangeCamera(3);
+   echo("demo: the local connection now controls the hero, in state" SPC DemoHero.getState());
+}
+
+schedule(128, 0, "demoHeroWaves");
+schedule(192, 0, "demoHeroTakesOver");
