@@ -36,9 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Con::addConsumer(discardLine);
   Sim::init();
 
-  // Datablocks for the datablock section and the ghosts to name (ids 3 to 6): shape ghosts can
-  // take a datablock and mount an image.
-  for (const char* className : {"SimDataBlock", "GameBaseData", "ShapeBaseData", "ShapeBaseImageData"}) {
+  // Datablocks for the datablock section and the ghosts to name (ids 3 to 7): shape ghosts can
+  // take a datablock and mount an image, player ghosts take a character datablock.
+  for (const char* className :
+       {"SimDataBlock", "GameBaseData", "ShapeBaseData", "ShapeBaseImageData", "PlayerData"}) {
     ConsoleObject* obj = ConsoleObject::create(className);
     auto* db = dynamic_cast<SimDataBlock*>(obj);
     if (!db || !db->registerObject())
