@@ -9,6 +9,8 @@
 #include "console/console.h"
 #include "game/player/playerFixture.h"
 #include "math/mMathFn.h"
+#include "sceneGraph/objectTypes.h"
+#include "ts/tsShapeBuilder.h"
 #include "ts/tsShapeInstance.h"
 
 namespace {
@@ -199,6 +201,57 @@ TEST_F(PlayerCameraTest, TheEyeLooksWhereTheHeadTurns) {
   ASSERT_NE(other, nullptr);
   other->getEyeTransform(&eye);
   EXPECT_NEAR(eye.getPosition().z, 1.15f, 1e-5f);
+}
+
+TEST_F(PlayerCameraTest, AWeaponAgainstAWallIsPulledBack) {
+  addShape("gun", [](TSShapeBuilder& b) {
+    const S32 root = b.addNode("root", -1);
+    b.addNode("mountPoint", root);
+    b.addNode("muzzlePoint", root, Point3F(0, 2, 1));
+    b.addNode("retractionPoint", root, Point3F(0, 4, 1));
+  });
+  addShape("cube", [](TSShapeBuilder& b) {
+    const S32 root = b.addNode("root", -1);
+    b.addBoxMesh(b.addObject("body", root), b.addDetail("detail0", 0), Box3F(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
+    b.addBoxMesh(b.addObject("los", root), b.addDetail("LOS-9", -1), Box3F(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
+  });
+  Con::evaluate("datablock ShapeBaseImageData(GunImage) { shapeFile = \"shapes/gun.sbt\"; stateName[0] = \"Ready\"; };");
+  ShapeBaseImageData* gun = nullptr;
+  ASSERT_TRUE(Sim::findObject("GunImage", gun));
+  ASSERT_TRUE(hero->mountImage(gun, 0, true, NetStringHandle()));
+  hero->calcImageRetraction();
+  EXPECT_FLOAT_EQ(hero->getWeaponBackFraction(), 0.0f);
+  MatrixF muzzle;
+  hero->setActionThread(Player::RootAnim, true, false, false, false, true);
+  hero->getMuzzleTransform(0, &muzzle);
+  EXPECT_NEAR((muzzle.getPosition() - Point3F(0, 2, 1)).len(), 0.0f, 1e-5f);
+
+  // A wall whose face stands a quarter of the way to the retraction point.
+  ShapeBaseData* wallData = makeShapeData("WallData", "shapeFile = \"shapes/cube.sbt\";");
+  ShapeBaseProbe* wall = makeShape(wallData);
+  ASSERT_NE(wall, nullptr);
+  wall->setTransform(MatrixF(EulerF(0, 0, 0), Point3F(0, 1.5f, 0.5f)));
+  wall->placeInScene(StaticShapeObjectType);
+  hero->calcImageRetraction();
+  EXPECT_NEAR(hero->getWeaponBackFraction(), 0.75f, 1e-4f);
+
+  // The muzzle moves to where the barrel meets the wall. A table action aims it with the head,
+  // a script action keeps the muzzle as placed.
+  const F32 pitch = 0.3f;
+  hero->setHead(Point3F(pitch, 0, 0));
+  hero->getMuzzleTransform(0, &muzzle);
+  EXPECT_NEAR((muzzle.getPosition() - Point3F(0, 1, 0.25f)).len(), 0.0f, 1e-4f);
+  EXPECT_NEAR(muzzle.getForwardVector().y, std::cos(pitch), 1e-5f);
+  EXPECT_NEAR(muzzle.getForwardVector().z, -std::sin(pitch), 1e-5f);
+  hero->setActionThread("wave", false, true, false);
+  hero->getRenderMuzzleTransform(0, &muzzle);
+  EXPECT_NEAR((muzzle.getPosition() - Point3F(0, 1, 0.25f)).len(), 0.0f, 1e-4f);
+  EXPECT_NEAR(muzzle.getForwardVector().y, 1.0f, 1e-5f);
+
+  // A disabled player's muzzle ignores the wall.
+  hero->setDamageState(ShapeBase::Disabled);
+  hero->getMuzzleTransform(0, &muzzle);
+  EXPECT_NEAR((muzzle.getPosition() - Point3F(0, 2, 1)).len(), 0.0f, 1e-5f);
 }
 
 TEST_F(PlayerCameraTest, TheCameraForwardVectorOfTheConnection) {
