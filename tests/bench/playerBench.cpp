@@ -18,6 +18,8 @@
 #include "sim/netState.h"
 #include "ts/tsShapeBuilder.h"
 
+#include "benchSupport.h"
+
 namespace {
 
 // Every ".sbt" file is the same character: a spine, a box body, the table's walking and running
@@ -39,27 +41,15 @@ ResourceInstance* makeShape(Stream&) {
   return b.finish();
 }
 
-struct AnyFileVolume : ResourceVolume {
-  bool findFile(const char* path, std::string* actual) override {
-    *actual = path;
-    return true;
-  }
-  bool readFile(const char*, std::vector<U8>* bytes) override {
-    bytes->assign(1, 'x');
-    return true;
-  }
-};
-
-void discardLine(U32, const char*) {}
 
 void BM_TwoHundredPlayersTick(benchmark::State& state) {
   Platform::resetClocks();
   Con::init();
-  Con::addConsumer(discardLine);
+  Con::addConsumer(bench::discardLine);
   Sim::init();
   ProcessLists::reset();
   Player::resetGlobals();
-  AnyFileVolume volume;
+  bench::AnyFileVolume volume;
   ResourceManager->registerExtension(".sbt", makeShape);
   ResourceManager->mountVolume(&volume);
   Con::evaluate("function BenchPlayerData::animationDone(%db, %obj) {}");
@@ -129,7 +119,7 @@ void BM_TwoHundredPlayersTick(benchmark::State& state) {
   ResourceManager->unmountVolume(&volume);
   Sim::shutdown();
   NetState::reset();
-  Con::removeConsumer(discardLine);
+  Con::removeConsumer(bench::discardLine);
   Con::shutdown();
   ResourceManager->reset();
 }

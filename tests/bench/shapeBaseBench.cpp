@@ -16,6 +16,8 @@
 #include "sim/netState.h"
 #include "ts/tsShapeBuilder.h"
 
+#include "benchSupport.h"
+
 namespace {
 
 // Every ".sbt" file is the same small shape: a box body and two cyclic sequences.
@@ -28,26 +30,14 @@ ResourceInstance* makeShape(Stream&) {
   return b.finish();
 }
 
-struct AnyFileVolume : ResourceVolume {
-  bool findFile(const char* path, std::string* actual) override {
-    *actual = path;
-    return true;
-  }
-  bool readFile(const char*, std::vector<U8>* bytes) override {
-    bytes->assign(1, 'x');
-    return true;
-  }
-};
-
-void discardLine(U32, const char*) {}
 
 void BM_ThousandShapesTick(benchmark::State& state) {
   Platform::resetClocks();
   Con::init();
-  Con::addConsumer(discardLine);
+  Con::addConsumer(bench::discardLine);
   Sim::init();
   ProcessLists::reset();
-  AnyFileVolume volume;
+  bench::AnyFileVolume volume;
   ResourceManager->registerExtension(".sbt", makeShape);
   ResourceManager->mountVolume(&volume);
   Con::evaluate("function ShapeBaseData::onDamage(%db, %obj, %d) {}");
@@ -97,7 +87,7 @@ void BM_ThousandShapesTick(benchmark::State& state) {
   ResourceManager->unmountVolume(&volume);
   Sim::shutdown();
   NetState::reset();
-  Con::removeConsumer(discardLine);
+  Con::removeConsumer(bench::discardLine);
   Con::shutdown();
   ResourceManager->reset();
 }

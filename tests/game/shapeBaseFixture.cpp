@@ -107,15 +107,7 @@ ShapeBaseData* ShapeBaseTest::makeShapeData(const char* name, const char* body) 
 }
 
 ShapeBaseProbe* ShapeBaseTest::makeShape(ShapeBaseData* data, const char* name) {
-  auto* obj = new ShapeBaseProbe;
-  obj->setDataBlock(data);
-  if (!obj->registerObject(name)) {
-    delete obj;
-    return nullptr;
-  }
-  // In the root group, as script objects are, so shutdown deletes it before the datablocks.
-  Sim::getRootGroup()->addObject(obj);
-  return obj;
+  return registerInRoot(new ShapeBaseProbe, data, name);
 }
 
 ShapeBaseProbe* ShapeBaseTest::ghostOfShape(ShapeBase* obj) const {

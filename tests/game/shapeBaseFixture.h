@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/sim/sim.h"
+#include "console/sim/simSet.h"
 #include "game/gameTestObjects.h"
 #include "game/shapeBase.h"
 
@@ -67,6 +69,18 @@ class ShapeBaseTest : public LoopbackTest {
   ShapeBaseData* makeShapeData(const char* name, const char* body);
   // A registered server ShapeBaseProbe on that datablock; null when refused.
   ShapeBaseProbe* makeShape(ShapeBaseData* data, const char* name = nullptr);
+  // Registers obj on the datablock in the root group, as script objects are, so shutdown deletes
+  // it before the datablocks; null (obj deleted) when refused.
+  template <class T>
+  static T* registerInRoot(T* obj, GameBaseData* data, const char* name) {
+    obj->setDataBlock(data);
+    if (!obj->registerObject(name)) {
+      delete obj;
+      return nullptr;
+    }
+    Sim::getRootGroup()->addObject(obj);
+    return obj;
+  }
   ShapeBaseProbe* ghostOfShape(ShapeBase* obj) const;
   // Sends one server packet and returns the masks the object was packed with in it.
   std::vector<U32> sendAndCollect(ShapeBaseProbe* obj);

@@ -172,10 +172,8 @@ TEST_F(PlayerAnimTest, PickingFollowsTheMovementMode) {
 }
 
 TEST_F(PlayerAnimTest, AnEnemyIdlesWithItsGunDrawn) {
-  auto* enemy = new AIPlayerProbe;
-  enemy->setDataBlock(data);
-  ASSERT_TRUE(enemy->registerObject("Enemy"));
-  Sim::getRootGroup()->addObject(enemy);
+  AIPlayerProbe* enemy = registerInRoot(new AIPlayerProbe, data, "Enemy");
+  ASSERT_NE(enemy, nullptr);
   std::string weapon;
   scripts.define("AIPlayerProbe", "GetWeaponTypeInHand", [&](SimObject*, const ScriptRecorder::Call&) { return weapon; });
   const std::pair<const char*, U32> cases[] = {

@@ -68,14 +68,7 @@ PlayerData* PlayerTest::makePlayerData(const char* name, const char* body) {
 }
 
 Player* PlayerTest::makePlayer(PlayerData* data, const char* name) {
-  auto* obj = new Player;
-  obj->setDataBlock(data);
-  if (!obj->registerObject(name)) {
-    delete obj;
-    return nullptr;
-  }
-  Sim::getRootGroup()->addObject(obj);
-  return obj;
+  return registerInRoot(new Player, data, name);
 }
 
 Player* PlayerTest::ghostOfPlayer(Player* obj) const {

@@ -448,28 +448,31 @@ void Player::setTransform(const MatrixF& mat) {
   setMaskBits(U32(MoveMask) | U32(NoWarpMask));
 }
 
-void Player::setPosition(const Point3F& pos, const Point3F& rot) {
-  MatrixF mat(EulerF(0.0f, 0.0f, rot.z));
-  if (ShapeBase* mount = getObjectMount()) {
-    MatrixF base;
-    mount->getMountTransform(getMountNode(), &base);
-    mat.mulL(base);
-  } else {
-    mat.setPosition(pos);
+void Player::placeBody(const Point3F& pos, const Point3F& rot, bool render, MatrixF* mat) const {
+  *mat = MatrixF(EulerF(0.0f, 0.0f, rot.z));
+  ShapeBase* mount = getObjectMount();
+  if (!mount) {
+    mat->setPosition(pos);
+    return;
   }
+  MatrixF base;
+  if (render)
+    mount->getRenderMountTransform(getMountNode(), &base);
+  else
+    mount->getMountTransform(getMountNode(), &base);
+  mat->mulL(base);
+}
+
+void Player::setPosition(const Point3F& pos, const Point3F& rot) {
+  MatrixF mat;
+  placeBody(pos, rot, false, &mat);
   Parent::setTransform(mat);
   mRot = rot;
 }
 
 void Player::setRenderPosition(const Point3F& pos, const Point3F& rot, F32 /*dt*/) {
-  MatrixF mat(EulerF(0.0f, 0.0f, rot.z));
-  if (ShapeBase* mount = getObjectMount()) {
-    MatrixF base;
-    mount->getRenderMountTransform(getMountNode(), &base);
-    mat.mulL(base);
-  } else {
-    mat.setPosition(pos);
-  }
+  MatrixF mat;
+  placeBody(pos, rot, true, &mat);
   setRenderTransform(mat);
 }
 

@@ -297,6 +297,8 @@ class Player : public ShapeBase {
   // Puts the action thread at the end of its action, its transition ended.
   void holdActionAtEnd();
   bool isSittingAction(U32 action) const;
+  // Puts the body where the server says, with no interpolation or warp left to run.
+  void placeAtOnce(const Point3F& pos, const Point3F& rot);
   // The warp toward a received position and heading (client, added, warp allowed).
   void warpTo(const Point3F& pos, const Point3F& rot, F32 speed);
   // The movement-mode speed rows written into the shared datablock when an action is picked.
@@ -306,6 +308,10 @@ class Player : public ShapeBase {
   // One of the camera modes' callbacks, or a mode without one.
   bool onClimbable() const;
   void placeMuzzle(U32 slot, bool render, MatrixF* mat);
+  // The eye in object space, scaled: the eye node, or the box centre without one.
+  Point3F eyeOffset() const;
+  // The body's transform from a heading, at pos or on the mount node when mounted.
+  void placeBody(const Point3F& pos, const Point3F& rot, bool render, MatrixF* mat) const;
 
   PlayerData* mDataBlock = nullptr;
 

@@ -127,23 +127,19 @@ void placeEye(const MatrixF& body, const Point3F& head, const Point3F& eyeInObje
 }
 }  // namespace
 
-void Player::getEyeTransform(MatrixF* mat) {
+Point3F Player::eyeOffset() const {
   const S32 eye = mDataBlock ? mDataBlock->eyeNode : -1;
   Point3F osp = getObjBox().getCenter();
   if (eye >= 0 && mShapeInstance && eye < S32(mShapeInstance->mNodeTransforms.size()))
     osp = mShapeInstance->mNodeTransforms[eye].getPosition();
   const Point3F& s = getScale();
-  placeEye(getTransform(), mHead, Point3F(osp.x * s.x, osp.y * s.y, osp.z * s.z), mat);
+  return Point3F(osp.x * s.x, osp.y * s.y, osp.z * s.z);
 }
 
+void Player::getEyeTransform(MatrixF* mat) { placeEye(getTransform(), mHead, eyeOffset(), mat); }
+
 void Player::getRenderEyeTransform(MatrixF* mat) {
-  const S32 eye = mDataBlock ? mDataBlock->eyeNode : -1;
-  Point3F osp = getObjBox().getCenter();
-  if (eye >= 0 && mShapeInstance && eye < S32(mShapeInstance->mNodeTransforms.size()))
-    osp = mShapeInstance->mNodeTransforms[eye].getPosition();
-  const Point3F& s = getScale();
-  const Point3F head = mDelta.head + mDelta.headVec * mDelta.dt;
-  placeEye(getRenderTransform(), head, Point3F(osp.x * s.x, osp.y * s.y, osp.z * s.z), mat);
+  placeEye(getRenderTransform(), mDelta.head + mDelta.headVec * mDelta.dt, eyeOffset(), mat);
 }
 
 // ---- muzzle and retraction -------------------------------------------------------------------

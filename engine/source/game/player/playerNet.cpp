@@ -197,24 +197,27 @@ void Player::unpackUpdate(NetConnection* conn, BitStream* stream) {
     mHead.x = stream->readSignedFloat(6) * maxLook;
     mHead.z = stream->readSignedFloat(6) * maxLook;
     mDelta.move.unpack(stream);
-    mDelta.head = mHead;
-    mDelta.headVec.set(0.0f, 0.0f, 0.0f);
+    setHead(mHead);
 
     if (stream->readFlag() && isProperlyAdded()) {
       warpTo(pos, rot, (oldSpeed + speed) * 0.5f * TickSec);
     } else {
-      mDelta.pos = pos;
-      mDelta.posVec.set(0.0f, 0.0f, 0.0f);
-      mDelta.rot = rot;
-      mDelta.rotVec.set(0.0f, 0.0f, 0.0f);
-      mDelta.warpTicks = 0;
-      mDelta.dt = 0.0f;
-      setPosition(pos, rot);
+      placeAtOnce(pos, rot);
     }
   }
 
   const F32 maxEnergy = mDataBlock ? mDataBlock->maxEnergy : 0.0f;
   setEnergyLevel(stream->readFloat(5) * maxEnergy);
+}
+
+void Player::placeAtOnce(const Point3F& pos, const Point3F& rot) {
+  mDelta.pos = pos;
+  mDelta.posVec.set(0.0f, 0.0f, 0.0f);
+  mDelta.rot = rot;
+  mDelta.rotVec.set(0.0f, 0.0f, 0.0f);
+  mDelta.warpTicks = 0;
+  mDelta.dt = 0.0f;
+  setPosition(pos, rot);
 }
 
 void Player::warpTo(const Point3F& pos, const Point3F& rot, F32 perTick) {
@@ -309,16 +312,8 @@ void Player::readPacketData(GameConnection* conn, BitStream* stream) {
     failPacket(conn);
     return;
   }
-  mHead = head;
-  mDelta.head = head;
-  mDelta.headVec.set(0.0f, 0.0f, 0.0f);
-  setPosition(pos, rot);
-  mDelta.pos = pos;
-  mDelta.posVec.set(0.0f, 0.0f, 0.0f);
-  mDelta.rot = rot;
-  mDelta.rotVec.set(0.0f, 0.0f, 0.0f);
-  mDelta.warpTicks = 0;
-  mDelta.dt = 0.0f;
+  setHead(head);
+  placeAtOnce(pos, rot);
 
   if (!stream->readFlag()) {
     setControlObject(nullptr);
