@@ -8,14 +8,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/sim/sim.h"
-#include "core/resManager.h"
 #include "core/stream.h"
-#include "game/gameConnection.h"
 #include "game/player/player.h"
-#include "game/processList.h"
-#include "platform/platformClocks.h"
-#include "sim/netState.h"
 #include "ts/tsShapeBuilder.h"
 
 #include "benchSupport.h"
@@ -43,15 +37,8 @@ ResourceInstance* makeShape(Stream&) {
 
 
 void BM_TwoHundredPlayersTick(benchmark::State& state) {
-  Platform::resetClocks();
-  Con::init();
-  Con::addConsumer(bench::discardLine);
-  Sim::init();
-  ProcessLists::reset();
   Player::resetGlobals();
-  bench::AnyFileVolume volume;
-  ResourceManager->registerExtension(".sbt", makeShape);
-  ResourceManager->mountVolume(&volume);
+  bench::GameWorld world(makeShape);
   Con::evaluate("function BenchPlayerData::animationDone(%db, %obj) {}");
   Con::evaluate("datablock PlayerData(BenchPlayerData) { shapeFile = \"bench.sbt\"; };");
   PlayerData* data = nullptr;
@@ -71,15 +58,9 @@ void BM_TwoHundredPlayersTick(benchmark::State& state) {
     Sim::getRootGroup()->addObject(player);
     players.push_back(player);
   }
-  auto* server = new GameConnection;
-  auto* client = new GameConnection;
-  server->registerObject();
-  client->registerObject();
-  NetConnection::connectLocal(server, client);
-  server->sendDataBlocks();
-  server->activateGhosting();
-  server->sendPacket();
-  client->sendPacket();
+  world.connect();
+  GameConnection* server = world.server;
+  GameConnection* client = world.client;
   if (client->getGhostCount() != players.size() || players.size() != 200) {
     state.SkipWithError("not every player was ghosted");
     return;
@@ -100,8 +81,7 @@ void BM_TwoHundredPlayersTick(benchmark::State& state) {
         p->setActionThread(actions[tick & 1], false, true, true);
       p->processTick(nullptr);
     }
-    server->sendPacket();
-    client->sendPacket();
+    world.exchange();
     // The client's frame: a tick of every ghost, its interpolation and its advance.
     for (size_t i = 0; i < players.size(); i++) {
       auto* ghost = dynamic_cast<Player*>(client->resolveGhost(server->getGhostIndex(players[i])));
@@ -113,15 +93,8 @@ void BM_TwoHundredPlayersTick(benchmark::State& state) {
     }
     ++tick;
   }
-  if (server->hasError() || client->hasError())
+  if (world.failed())
     state.SkipWithError("the connection ended");
-
-  ResourceManager->unmountVolume(&volume);
-  Sim::shutdown();
-  NetState::reset();
-  Con::removeConsumer(bench::discardLine);
-  Con::shutdown();
-  ResourceManager->reset();
 }
 BENCHMARK(BM_TwoHundredPlayersTick)->Unit(benchmark::kMicrosecond);
 

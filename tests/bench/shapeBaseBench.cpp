@@ -6,14 +6,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/sim/sim.h"
-#include "core/resManager.h"
 #include "core/stream.h"
-#include "game/gameConnection.h"
-#include "game/processList.h"
 #include "game/shapeBase.h"
-#include "platform/platformClocks.h"
-#include "sim/netState.h"
 #include "ts/tsShapeBuilder.h"
 
 #include "benchSupport.h"
@@ -32,14 +26,7 @@ ResourceInstance* makeShape(Stream&) {
 
 
 void BM_ThousandShapesTick(benchmark::State& state) {
-  Platform::resetClocks();
-  Con::init();
-  Con::addConsumer(bench::discardLine);
-  Sim::init();
-  ProcessLists::reset();
-  bench::AnyFileVolume volume;
-  ResourceManager->registerExtension(".sbt", makeShape);
-  ResourceManager->mountVolume(&volume);
+  bench::GameWorld world(makeShape);
   Con::evaluate("function ShapeBaseData::onDamage(%db, %obj, %d) {}");
   Con::evaluate("datablock ShapeBaseData(BenchShapeData) { shapeFile = \"bench.sbt\"; maxDamage = 100; };");
   ShapeBaseData* data = nullptr;
@@ -56,16 +43,8 @@ void BM_ThousandShapesTick(benchmark::State& state) {
     else
       delete shape;
   }
-  auto* server = new GameConnection;
-  auto* client = new GameConnection;
-  server->registerObject();
-  client->registerObject();
-  NetConnection::connectLocal(server, client);
-  server->sendDataBlocks();
-  server->activateGhosting();
-  server->sendPacket();
-  client->sendPacket();
-  if (client->getGhostCount() != shapes.size() || shapes.size() != 1000) {
+  world.connect();
+  if (world.client->getGhostCount() != shapes.size() || shapes.size() != 1000) {
     state.SkipWithError("not every shape was ghosted");
     return;
   }
@@ -77,19 +56,11 @@ void BM_ThousandShapesTick(benchmark::State& state) {
       shape->setThreadSequence(0, S32(tick & 1));
       shape->processTick(nullptr);
     }
-    server->sendPacket();
-    client->sendPacket();
+    world.exchange();
     ++tick;
   }
-  if (server->hasError() || client->hasError())
+  if (world.failed())
     state.SkipWithError("the connection ended");
-
-  ResourceManager->unmountVolume(&volume);
-  Sim::shutdown();
-  NetState::reset();
-  Con::removeConsumer(bench::discardLine);
-  Con::shutdown();
-  ResourceManager->reset();
 }
 BENCHMARK(BM_ThousandShapesTick)->Unit(benchmark::kMillisecond);
 
