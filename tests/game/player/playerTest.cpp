@@ -8,6 +8,10 @@
 
 #include "console/console.h"
 #include "game/cms.h"
+#include "game/fx/cameraFXMgr.h"
+#include "game/fx/effectRecord.h"
+#include "game/fx/particleEmitter.h"
+#include "sceneGraph/sceneGraph.h"
 #include "game/player/playerFixture.h"
 #include "sceneGraph/sceneGraph.h"
 #include "ts/tsShapeInstance.h"
@@ -341,6 +345,84 @@ TEST_F(PlayerObjectTest, AClientCopyWithoutMovesStopsAfterItsPredictionTicks) {
   ghost->setLastRenderFrame(gClientSceneGraph->getCurrentFrame());
   ghost->processTick(nullptr);
   EXPECT_EQ(ghost->getRecoverTicks(), 69);
+}
+
+TEST_F(PlayerObjectTest, ADriverScopesItselfAndItsMountAndViewsThroughWhatItDrives) {
+  Player* driver = makePlayer(data, "Driver");
+  Player* ridden = makePlayer(data, "Ridden");
+  ShapeBaseData* seatData = makeShapeData("SeatData", "");
+  ShapeBaseProbe* seat = makeShape(seatData, "Seat");
+  ASSERT_TRUE(driver && ridden && seat);
+  // The seat stays out of the scene: only carrying the driver brings it into scope.
+  ASSERT_TRUE(seat->mountObject(driver, 0));
+  ridden->setTransform(MatrixF(EulerF(0, 0, 0), Point3F(3000, 0, 0)));
+  ASSERT_TRUE(driver->setControlObject(ridden));
+  startConnections();
+  server->setControlObject(driver);
+  // The client is passed on down the chain.
+  EXPECT_EQ(ridden->getControllingClient(), server);
+  CameraScopeQuery query;
+  driver->onCameraScopeQuery(server, &query);
+  EXPECT_EQ(query.camera, ridden);
+  server->sendPacket();
+  EXPECT_GE(server->getGhostIndex(driver), 0);
+  EXPECT_GE(server->getGhostIndex(seat), 0);
+  EXPECT_GE(server->getGhostIndex(ridden), 0);
+  server->setControlObject(nullptr);
+  EXPECT_EQ(ridden->getControllingClient(), nullptr);
+}
+
+TEST_F(PlayerObjectTest, AClientCopyBringsItsSplashEmittersUnlessTheyFailToRegister) {
+  Con::evaluate("datablock ParticleEmitterData(DropEmitter) {};");
+  PlayerData* wet = makePlayerData("WetData", "shapeFile = \"shapes/hero.sbt\"; splashEmitter[0] = DropEmitter;"
+                                              "splashEmitter[2] = DropEmitter;");
+  ASSERT_NE(wet, nullptr);
+  Player* obj = makePlayer(wet);
+  ASSERT_NE(obj, nullptr);
+  EXPECT_EQ(EffectRecord::get().count(EffectRecord::Emitter), 0u);
+  EffectRecord::get().failAdd[EffectRecord::Emitter] = true;
+  clearLines();
+  startConnections();
+  ASSERT_NE(ghostAfterPackets(obj), nullptr);
+  EXPECT_EQ(countLines(ConsoleLogEntry::Warning, "Could not register splash emitter for class: WetData"), 2u);
+
+  EffectRecord::get().failAdd[EffectRecord::Emitter] = false;
+  Player* other = makePlayer(wet);
+  ASSERT_NE(other, nullptr);
+  clearLines();
+  ASSERT_NE(ghostAfterPackets(other), nullptr);
+  EXPECT_EQ(EffectRecord::get().count(EffectRecord::Emitter), 2u);
+  EXPECT_EQ(countLines(ConsoleLogEntry::Warning, "Could not register splash emitter for class: WetData"), 0u);
+}
+
+TEST_F(PlayerObjectTest, TheLocalControlObjectRunsTheCameraEffects) {
+  Player* obj = makePlayer(data);
+  ASSERT_NE(obj, nullptr);
+  startConnections();
+  server->setControlObject(obj);
+  for (S32 i = 0; i < 3; i++)
+    server->sendPacket();
+  Player* ghost = ghostOfPlayer(obj);
+  ASSERT_NE(ghost, nullptr);
+  ASSERT_TRUE(ghost->isLocalControlObject());
+  EXPECT_FALSE(obj->isLocalControlObject());
+
+  auto* shake = new CameraShake;
+  shake->setDuration(1.0f);
+  gCamFXMgr.addFX(shake);
+  ghost->advanceTime(0.25f);
+  EXPECT_EQ(gCamFXMgr.getFXCount(), 1u);
+  EXPECT_FLOAT_EQ(shake->getElapsedTime(), 0.25f);
+  // First person, the view is shaken too.
+  client->setFirstPerson(true);
+  ghost->interpolateTick(0.0f);
+  MatrixF expected = ghost->getTransform();
+  expected.mul(gCamFXMgr.getTrans());
+  EXPECT_TRUE(ghost->getRenderTransform().equal(expected));
+  // A copy that is down drops every effect.
+  ghost->setDamageState(ShapeBase::Disabled);
+  ghost->advanceTime(0.1f);
+  EXPECT_EQ(gCamFXMgr.getFXCount(), 0u);
 }
 
 }  // namespace
