@@ -28,7 +28,7 @@ class Player : public ShapeBase {
     WeaponsPerSlot = 3,
     // Ticks a sitting action keeps a client copy from ending it.
     SittingPendingTicks = 416,
-    // The idle camera sweep, the ladder and the other modes each have their camera targets.
+    // "PLAYERCAM" to "SCRIPTEDPLAYERCAM".
     NumCameraModes = 5,
   };
   // Actions the player code names by number.
@@ -305,7 +305,7 @@ class Player : public ShapeBase {
   void setModeSpeeds(F32 forward, F32 backward);
   // Whether the physics section runs on this copy this tick.
   bool wasRenderedLastFrame() const;
-  // One of the camera modes' callbacks, or a mode without one.
+  // On a pipe, a ledge or a ladder: the camera's climbing distance and look limits.
   bool onClimbable() const;
   void placeMuzzle(U32 slot, bool render, MatrixF* mat);
   // The eye in object space, scaled: the eye node, or the box centre without one.
