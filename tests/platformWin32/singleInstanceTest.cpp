@@ -2,7 +2,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
 #include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
 
 #include "platformWin32/win32Kernel.h"
 #include "platformWin32/winMain.h"
@@ -107,6 +114,68 @@ TEST_F(SingleInstanceTest, RuntimeDirectoryComesFromTheEnvironmentFirst) {
   const char* xdg = std::getenv("XDG_RUNTIME_DIR");
   std::string expected = xdg && *xdg ? std::string(xdg) : "/tmp/" + std::to_string(::getuid());
   EXPECT_EQ(Win32Kernel::runtimeDirectory(), expected);
+}
+
+// A configured lock folder that is not the user's private one is passed over for the fallback,
+// with one warning naming it: a lock someone else holds there keeps no one out, and nothing in it
+// is touched.
+TEST_F(SingleInstanceTest, ALockFolderThatIsNotPrivateIsPassedOverWithOneWarning) {
+  // A name of this test's own, so the shared fallback folder sees no lock the program uses.
+  const std::wstring mutexName = L"LockFolderTest" + std::to_wstring(::getpid());
+  const std::string lockName = "LockFolderTest" + std::to_string(::getpid()) + ".lock";
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string& dir)> prepare;   // false: cannot be set up here
+  };
+  const Case cases[] = {
+      {"writable by everyone", [](const std::string& dir) {
+         return ::chmod(dir.c_str(), 0777) == 0;
+       }},
+      {"writable by the group", [](const std::string& dir) { return ::chmod(dir.c_str(), 0770) == 0; }},
+      {"another user's", [](const std::string& dir) { return ::chown(dir.c_str(), 12345, 12345) == 0; }},
+      {"missing", [](const std::string& dir) { return std::filesystem::remove_all(dir) > 0; }},
+      {"its lock file a planted link", [&](const std::string& dir) {
+         const std::string lock = dir + "/" + lockName;
+         return ::unlink(lock.c_str()) == 0 && ::symlink((dir + "/target").c_str(), lock.c_str()) == 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = runtimeDir + "/lock";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    // Someone else's instance holds the lock there.
+    int other = ::open((dir + "/" + lockName).c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    if (!c.prepare(dir)) {   // another user's folder needs the right to give one away
+      ::close(other);
+      std::filesystem::remove_all(dir);
+      continue;
+    }
+    ::setenv("GAME_RUNTIME_DIR", dir.c_str(), 1);
+
+    testing::internal::CaptureStderr();
+    HANDLE handle = CreateMutexW(nullptr, FALSE, mutexName.c_str());
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_EQ(said, "Warning: the lock folder " + dir + " is not private to this user; using /tmp/" +
+                        std::to_string(::getuid()) + " instead.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/target"));   // the link was not followed
+
+    // A second instance finds the lock in the fallback and says nothing.
+    testing::internal::CaptureStderr();
+    HANDLE second = CreateMutexW(nullptr, FALSE, mutexName.c_str());
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    CloseHandle(second);
+    CloseHandle(handle);
+
+    ::close(other);
+    ::setenv("GAME_RUNTIME_DIR", runtimeDir.c_str(), 1);
+    std::filesystem::remove_all(dir);
+  }
+  ::unlink(("/tmp/" + std::to_string(::getuid()) + "/" + lockName).c_str());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,11 +33,47 @@ std::string narrowName(LPCWSTR name) {
   return out;
 }
 
-// Our own fallback directory must be ours alone: another user could otherwise hold the lock.
-bool usablePrivateDirectory(const std::string& dir) {
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+// The lock may only live in a folder of this user's that no one else can write to: anyone who can
+// write there could hold the lock, or plant a link where the lock file goes.
+bool isPrivateFolder(int fd) {
   struct stat info {};
-  return ::lstat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
+  return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The folder, opened; -1 when it is missing or not private. Checked on the open folder, so it
+// cannot be swapped between the check and the use.
+int openPrivateFolder(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 && !isPrivateFolder(fd)) {
+    ::close(fd);
+    fd = -1;
+  }
+  return fd;
+}
+
+std::string fallbackDirectory() {
+  std::string dir = "/tmp/" + std::to_string(::getuid());
+  ::mkdir(dir.c_str(), 0700);
+  return dir;
+}
+
+// The folder named by the environment, "" when neither variable is set.
+std::string configuredDirectory() {
+  for (const char* var : {"GAME_RUNTIME_DIR", "XDG_RUNTIME_DIR"}) {
+    const char* value = std::getenv(var);
+    if (value && *value) return value;
+  }
+  return "";
+}
+
+// The lock file in dir, opened (never through a link); -1 when that cannot be done safely.
+int openLockFile(const std::string& dir, const std::string& fileName) {
+  int dirFd = openPrivateFolder(dir);
+  if (dirFd < 0) return -1;
+  int fd = ::openat(dirFd, fileName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  ::close(dirFd);
+  return fd;
 }
 }  // namespace
 
@@ -51,12 +88,19 @@ void reset() {
 }
 
 std::string runtimeDirectory() {
-  for (const char* var : {"GAME_RUNTIME_DIR", "XDG_RUNTIME_DIR"}) {
-    const char* value = std::getenv(var);
-    if (value && *value) return value;
+  std::string configured = configuredDirectory();
+  if (!configured.empty()) {
+    int fd = openPrivateFolder(configured);
+    if (fd >= 0) {
+      ::close(fd);
+      return configured;
+    }
   }
-  std::string dir = "/tmp/" + std::to_string(::getuid());
-  return usablePrivateDirectory(dir) ? dir : std::string();
+  std::string fallback = fallbackDirectory();
+  int fd = openPrivateFolder(fallback);
+  if (fd < 0) return "";
+  ::close(fd);
+  return fallback;
 }
 
 bool holdsMutex(const char* name) {
@@ -76,15 +120,17 @@ HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL, LPCWSTR name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  std::string dir = Win32Kernel::runtimeDirectory();
-  if (dir.empty()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
-  std::string path = dir + "/" + lockFileName(name);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const std::string fileName = lockFileName(name);
+  std::string refused;
+  std::string dir = configuredDirectory();
+  int fd = dir.empty() ? -1 : openLockFile(dir, fileName);
   if (fd < 0) {
-    SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    refused = dir;
+    dir = fallbackDirectory();
+    fd = openLockFile(dir, fileName);
+  }
+  if (fd < 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
   // Each open is its own lock holder, so a second create in this process is refused like one in
@@ -98,6 +144,11 @@ HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL, LPCWSTR name) {
   if (existed) {
     ::close(fd);
     fd = -1;
+  } else if (!refused.empty()) {
+    // Said only by the instance that runs: a second one stays as quiet as ever. The console is
+    // not up yet, so this goes straight to the terminal.
+    std::fprintf(stderr, "Warning: the lock folder %s is not private to this user; using %s instead.\n",
+                 refused.c_str(), dir.c_str());
   }
   HANDLE handle = reinterpret_cast<HANDLE>(std::uintptr_t(gKernel.nextHandleId++) << 4 | 0x4);
   gKernel.mutexes.push_back({handle, narrowName(name), fd});

@@ -3,10 +3,12 @@
 // and the tick count.
 //
 // A named mutex is a file lock (flock) on "<name>.lock" in the user's runtime directory
-// ($GAME_RUNTIME_DIR if set, else $XDG_RUNTIME_DIR, else /tmp/<uid>). The first creator holds the
-// lock; any later create of the same name, in this process or another, gets a handle and
-// ERROR_ALREADY_EXISTS. The lock goes with its handle or with the process, so a crashed holder
-// locks nobody out.
+// ($GAME_RUNTIME_DIR if set, else $XDG_RUNTIME_DIR, else /tmp/<uid>). The folder must be the
+// user's own and writable by no one else, and the lock file is never reached through a link;
+// otherwise the instance that gets the lock warns once, naming the folder, and locks in
+// /tmp/<uid>. The first creator holds the lock; any later create of the same name, in this
+// process or another, gets a handle and ERROR_ALREADY_EXISTS. The lock goes with its handle or
+// with the process, so a crashed holder locks nobody out.
 
 #include <string>
 #include <vector>
@@ -28,7 +30,8 @@ namespace Win32Kernel {
 Win32KernelState& state();
 // Closes every handle still open (releasing their locks) and clears the last error.
 void reset();
-// The directory the named mutexes lock in ("" when none can be used).
+// The directory the named mutexes lock in: the configured one when it is private, else the
+// fallback ("" when that cannot be used either).
 std::string runtimeDirectory();
 // Whether this process holds the named mutex.
 bool holdsMutex(const char* name);
