@@ -278,3 +278,45 @@ TEST_F(TSShapeLoaderTest, CommentsBlankLinesAndCarriageReturnsAreAccepted) {
 }
 
 }  // namespace
+
+namespace {
+// A chain of `count` nodes, each one unit above its parent, a box on the last, and a sequence
+// that turns every node; `lastName` names the last node.
+std::string manyNodeShape(U32 count, const std::string& lastName) {
+  std::string text = "tsshape 1\ndetail detail0 0\nnode n0 - 0 0 0\n";
+  for (U32 i = 1; i < count; i++) {
+    const std::string name = i + 1 == count ? lastName : "n" + std::to_string(i);
+    text += "node " + name + " N" + std::to_string(i - 1) + " 0 0 1\n";
+  }
+  text += "object tip " + lastName + "\nmesh tip detail0\nbox -1 -1 -1 1 1 1\nend\n";
+  text += "sequence spin 1 cyclic\n";
+  for (U32 i = 0; i + 1 < count; i++) text += "rot N" + std::to_string(i) + " 0 0 1 0\n";
+  return text + "pos " + lastName + " 0 0 0.001\nend\n";
+}
+}  // namespace
+
+// A shape of a hundred thousand nodes loads (each name found again among all the others, ignoring
+// case), and a repeated name at its end is still caught.
+TEST_F(TSShapeLoaderTest, AShapeOfManyNodesLoadsAndItsNamesAreFound) {
+  constexpr U32 count = 100000;
+  const std::string text = manyNodeShape(count, "last");
+  std::string reason;
+  std::unique_ptr<TSShape> shape(loadTSShapeText(text.data(), U32(text.size()), &reason));
+  ASSERT_TRUE(shape) << reason;
+  ASSERT_EQ(shape->nodes.size(), count);
+  for (U32 i : {1u, 5000u, count - 1})
+    EXPECT_EQ(shape->nodes[i].parentIndex, S32(i - 1)) << i;
+  EXPECT_EQ(shape->findNode("LAST"), S32(count - 1));
+  ASSERT_EQ(shape->sequences.size(), 1u);
+  const auto& tracks = shape->sequences[0].nodeTracks;
+  ASSERT_EQ(tracks.size(), count);
+  EXPECT_EQ(tracks[count - 1].node, S32(count - 1));
+  EXPECT_EQ(tracks[count - 1].rotations.size(), 0u);
+  EXPECT_EQ(tracks[count - 1].translations.size(), 1u);
+  // The box sits at the top of the chain.
+  EXPECT_FLOAT_EQ(shape->bounds.maxExtents.z, F32(count));
+
+  const std::string twice = manyNodeShape(count, "N5");
+  EXPECT_EQ(loadTSShapeText(twice.data(), U32(twice.size()), &reason), nullptr);
+  EXPECT_EQ(reason, "line " + std::to_string(count + 2) + ": node \"N5\" defined twice");
+}

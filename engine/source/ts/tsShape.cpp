@@ -91,18 +91,33 @@ S32 TSShape::findSequence(S32 nameIndex) const {
 }
 S32 TSShape::findSequence(const char* name) const { return findSequence(findName(name)); }
 
+namespace {
+MatrixF nodeLocalTransform(const TSShape::Node& node) {
+  MatrixF local;
+  QuatF rot = node.defaultRotation;
+  if (rot.lenSquared() < 1e-12f) rot.identity();  // an all-zero rotation stands unrotated
+  rot.setMatrix(&local);
+  local.setPosition(node.defaultTranslation);
+  return local;
+}
+}  // namespace
+
 void TSShape::getNodeWorldTransform(S32 node, MatrixF* mat) const {
   mat->identity();
   // Walk up the chain; the builder refuses cycles, the bound guards a hand-made shape.
   size_t guard = 0;
   while (node >= 0 && size_t(node) < nodes.size() && guard++ <= nodes.size()) {
-    MatrixF local;
-    QuatF rot = nodes[node].defaultRotation;
-    if (rot.lenSquared() < 1e-12f) rot.identity();  // an all-zero rotation stands unrotated
-    rot.setMatrix(&local);
-    local.setPosition(nodes[node].defaultTranslation);
-    mat->mulL(local);
+    mat->mulL(nodeLocalTransform(nodes[node]));
     node = nodes[node].parentIndex;
+  }
+}
+
+void TSShape::getNodeWorldTransforms(std::vector<MatrixF>* out) const {
+  out->resize(nodes.size());
+  for (size_t n = 0; n < nodes.size(); n++) {
+    MatrixF& world = (*out)[n] = nodeLocalTransform(nodes[n]);
+    const S32 parent = nodes[n].parentIndex;
+    if (parent >= 0 && size_t(parent) < n) world.mulL((*out)[size_t(parent)]);
   }
 }
 
@@ -116,12 +131,18 @@ TSMesh* TSShape::getMesh(S32 object, S32 detail) const {
 }
 
 void TSShape::computeBounds(S32 detail, Box3F& box) const {
+  std::vector<MatrixF> transforms;
+  getNodeWorldTransforms(&transforms);
+  computeBounds(detail, box, transforms);
+}
+
+void TSShape::computeBounds(S32 detail, Box3F& box, const std::vector<MatrixF>& nodeTransforms) const {
   box = Box3F(Point3F(1e10f, 1e10f, 1e10f), Point3F(-1e10f, -1e10f, -1e10f));
   for (size_t o = 0; o < objects.size(); o++) {
     const TSMesh* mesh = getMesh(S32(o), detail);
     if (!mesh) continue;
-    MatrixF mat;
-    getNodeWorldTransform(objects[o].nodeIndex, &mat);
+    const S32 node = objects[o].nodeIndex;
+    const MatrixF mat = node >= 0 && size_t(node) < nodeTransforms.size() ? nodeTransforms[size_t(node)] : MatrixF();
     for (const Point3F& v : mesh->verts) {
       Point3F p;
       mat.mulP(v, &p);

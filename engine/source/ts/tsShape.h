@@ -140,6 +140,12 @@ class TSShape : public ResourceInstance {
   // The union of the detail's mesh vertices through the default node transforms; an invalid box
   // (min above max) when the detail has no geometry.
   void computeBounds(S32 detail, Box3F& bounds) const;
+  // The same with every node's transform given (indexed by node), as a builder computes them
+  // once for all details.
+  void computeBounds(S32 detail, Box3F& bounds, const std::vector<MatrixF>& nodeTransforms) const;
+  // Every node's default transform in shape space, parents first; the nodes must come after
+  // their parents (as a finished shape's do).
+  void getNodeWorldTransforms(std::vector<MatrixF>* out) const;
   // The accelerator of a detail, built on first use; nullptr outside the detail list.
   const ConvexHullAccelerator* getAccelerator(S32 detail);
 

@@ -7,9 +7,33 @@
 
 TSShapeBuilder::TSShapeBuilder() : mShape(std::make_unique<TSShape>()) {}
 
+namespace {
+std::string nameKey(const char* name) {
+  std::string key = name ? name : "";
+  for (char& c : key) c = dTolower(c);
+  return key;
+}
+}  // namespace
+
+S32 TSShapeBuilder::addName(const char* name, std::vector<S32>& byName, S32 item) {
+  auto [it, added] = mNameIndex.emplace(nameKey(name), S32(mShape->names.size()));
+  if (added) mShape->names.emplace_back(name ? name : "");
+  const size_t index = size_t(it->second);
+  for (std::vector<S32>* list : {&mNodeByName, &mObjectByName, &mDetailByName, &mSequenceByName})
+    if (list->size() <= index) list->resize(index + 1, -1);
+  if (byName[index] < 0) byName[index] = item;
+  return it->second;
+}
+
+S32 TSShapeBuilder::findByName(const std::vector<S32>& byName, const char* name) const {
+  if (!name) return -1;
+  auto it = mNameIndex.find(nameKey(name));
+  return it == mNameIndex.end() ? -1 : byName[size_t(it->second)];
+}
+
 S32 TSShapeBuilder::addNode(const char* name, S32 parent, const Point3F& translation, const QuatF& rotation) {
   TSShape::Node node;
-  node.nameIndex = mShape->addName(name);
+  node.nameIndex = addName(name, mNodeByName, S32(mShape->nodes.size()));
   node.parentIndex = parent;
   node.defaultTranslation = translation;
   node.defaultRotation = rotation;
@@ -19,7 +43,7 @@ S32 TSShapeBuilder::addNode(const char* name, S32 parent, const Point3F& transla
 
 S32 TSShapeBuilder::addDetail(const char* name, F32 size) {
   TSShape::Detail detail;
-  detail.nameIndex = mShape->addName(name);
+  detail.nameIndex = addName(name, mDetailByName, S32(mShape->details.size()));
   detail.size = size;
   mShape->details.push_back(detail);
   for (TSShape::Object& obj : mShape->objects) obj.meshIndices.resize(mShape->details.size(), -1);
@@ -28,7 +52,7 @@ S32 TSShapeBuilder::addDetail(const char* name, F32 size) {
 
 S32 TSShapeBuilder::addObject(const char* name, S32 node) {
   TSShape::Object obj;
-  obj.nameIndex = mShape->addName(name);
+  obj.nameIndex = addName(name, mObjectByName, S32(mShape->objects.size()));
   obj.nodeIndex = node;
   obj.meshIndices.assign(mShape->details.size(), -1);
   mShape->objects.push_back(obj);
@@ -88,7 +112,7 @@ TSMesh* TSShapeBuilder::addPolygonMesh(S32 object, S32 detail, const Point3F* po
 
 S32 TSShapeBuilder::addSequence(const char* name, F32 duration, bool cyclic) {
   TSShape::Sequence seq;
-  seq.nameIndex = mShape->addName(name);
+  seq.nameIndex = addName(name, mSequenceByName, S32(mShape->sequences.size()));
   seq.duration = duration;
   seq.cyclic = cyclic;
   mShape->sequences.push_back(seq);
@@ -197,9 +221,11 @@ TSShape* TSShapeBuilder::finish(std::string* error) {
   }
   // Shape bounds: every drawn detail through the default transforms.
   Box3F all(Point3F(1e10f, 1e10f, 1e10f), Point3F(-1e10f, -1e10f, -1e10f));
+  std::vector<MatrixF> nodeTransforms;
+  mShape->getNodeWorldTransforms(&nodeTransforms);
   for (size_t d = 0; d < mShape->details.size(); d++) {
     Box3F box;
-    mShape->computeBounds(S32(d), box);
+    mShape->computeBounds(S32(d), box, nodeTransforms);
     if (box.isValidBox()) all.extend(box);
   }
   if (!all.isValidBox()) all = Box3F(0, 0, 0, 0, 0, 0);

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "ts/tsShape.h"
 
@@ -41,6 +43,21 @@ class TSShapeBuilder {
 
   TSShape* shape() const { return mShape.get(); }
 
+  // What the shape's own look-ups answer (names ignore case; -1 when absent), through the
+  // builder's name table: a shape of many nodes is built in time linear in its size.
+  S32 findNode(const char* name) const { return findByName(mNodeByName, name); }
+  S32 findObject(const char* name) const { return findByName(mObjectByName, name); }
+  S32 findDetail(const char* name) const { return findByName(mDetailByName, name); }
+  S32 findSequence(const char* name) const { return findByName(mSequenceByName, name); }
+
  private:
+  // The name's index in the shape's names, added unless present; `byName` remembers `item` as
+  // the first of its kind under that name.
+  S32 addName(const char* name, std::vector<S32>& byName, S32 item);
+  S32 findByName(const std::vector<S32>& byName, const char* name) const;
+
   std::unique_ptr<TSShape> mShape;
+  std::unordered_map<std::string, S32> mNameIndex;   // lower-cased name -> index in names
+  // Indexed by name index: the first node, object, detail or sequence of that name, or -1.
+  std::vector<S32> mNodeByName, mObjectByName, mDetailByName, mSequenceByName;
 };

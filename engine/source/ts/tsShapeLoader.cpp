@@ -33,6 +33,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "console/console.h"
@@ -81,6 +82,7 @@ class Parser {
   S32 mMeshMaterial = 0;
   S32 mSequence = -1;
   bool mGroundPerSecond = false;
+  std::unordered_map<S32, size_t> mTrackOfNode;   // node -> its track in the open sequence
 };
 
 bool Parser::tokenize(const std::string& line) {
@@ -241,15 +243,11 @@ bool Parser::sequenceStatement() {
   }
   if (op == "rot" || op == "pos") {
     if (!expectCount(op == "rot" ? 6 : 5, op == "rot" ? 6 : 5)) return false;
-    S32 node = shape->findNode(mTokens[1].c_str());
+    S32 node = mBuilder.findNode(mTokens[1].c_str());
     if (node < 0) return fail("node \"" + mTokens[1] + "\" not defined");
-    TSShape::NodeTrack* track = nullptr;
-    for (TSShape::NodeTrack& t : seq.nodeTracks)
-      if (t.node == node) track = &t;
-    if (!track) {
-      mBuilder.addNodeTrack(mSequence, node, {}, {});
-      track = &seq.nodeTracks.back();
-    }
+    auto [known, added] = mTrackOfNode.emplace(node, seq.nodeTracks.size());
+    if (added) mBuilder.addNodeTrack(mSequence, node, {}, {});
+    TSShape::NodeTrack* track = &seq.nodeTracks[known->second];
     if (track->rotations.size() + track->translations.size() >= MaxListSize) return fail("too many keys");
     if (op == "rot") {
       QuatF q;
@@ -303,10 +301,10 @@ bool Parser::statement() {
   if (op == "node") {
     if (mTokens.size() != 6 && mTokens.size() != 10)
       return fail("\"node\" takes a name, a parent, a position and an optional rotation");
-    if (shape->findNode(mTokens[1].c_str()) >= 0) return fail("node \"" + mTokens[1] + "\" defined twice");
+    if (mBuilder.findNode(mTokens[1].c_str()) >= 0) return fail("node \"" + mTokens[1] + "\" defined twice");
     S32 parent = -1;
     if (mTokens[2] != "-") {
-      parent = shape->findNode(mTokens[2].c_str());
+      parent = mBuilder.findNode(mTokens[2].c_str());
       if (parent < 0) return fail("parent node \"" + mTokens[2] + "\" not defined");
     }
     Point3F p;
@@ -319,7 +317,7 @@ bool Parser::statement() {
   if (op == "detail") {
     F32 size;
     if (!expectCount(3, 3) || !number(2, &size)) return false;
-    if (shape->findDetail(mTokens[1].c_str()) >= 0)
+    if (mBuilder.findDetail(mTokens[1].c_str()) >= 0)
       return fail("detail \"" + mTokens[1] + "\" defined twice");
     if (shape->details.size() >= 4096) return fail("too many details");
     mBuilder.addDetail(mTokens[1].c_str(), size);
@@ -335,9 +333,9 @@ bool Parser::statement() {
   }
   if (op == "object") {
     if (!expectCount(3, 3)) return false;
-    if (shape->findObject(mTokens[1].c_str()) >= 0)
+    if (mBuilder.findObject(mTokens[1].c_str()) >= 0)
       return fail("object \"" + mTokens[1] + "\" defined twice");
-    S32 node = shape->findNode(mTokens[2].c_str());
+    S32 node = mBuilder.findNode(mTokens[2].c_str());
     if (node < 0) return fail("node \"" + mTokens[2] + "\" not defined");
     if (shape->objects.size() >= MaxListSize) return fail("too many objects");
     mBuilder.addObject(mTokens[1].c_str(), node);
@@ -345,9 +343,9 @@ bool Parser::statement() {
   }
   if (op == "mesh") {
     if (!expectCount(3, 4)) return false;
-    mMeshObject = shape->findObject(mTokens[1].c_str());
+    mMeshObject = mBuilder.findObject(mTokens[1].c_str());
     if (mMeshObject < 0) return fail("object \"" + mTokens[1] + "\" not defined");
-    mMeshDetail = shape->findDetail(mTokens[2].c_str());
+    mMeshDetail = mBuilder.findDetail(mTokens[2].c_str());
     if (mMeshDetail < 0) return fail("detail \"" + mTokens[2] + "\" not defined");
     if (shape->getMesh(mMeshObject, mMeshDetail)) return fail("mesh given twice");
     mMeshMaterial = 0;
@@ -368,11 +366,12 @@ bool Parser::statement() {
     if (!(duration > 0.0f)) return fail("sequence duration must be above 0");
     if (mTokens[3] != "cyclic" && mTokens[3] != "once")
       return fail("sequence must be \"cyclic\" or \"once\"");
-    if (shape->findSequence(mTokens[1].c_str()) >= 0)
+    if (mBuilder.findSequence(mTokens[1].c_str()) >= 0)
       return fail("sequence \"" + mTokens[1] + "\" defined twice");
     if (shape->sequences.size() >= 4096) return fail("too many sequences");
     mSequence = mBuilder.addSequence(mTokens[1].c_str(), duration, mTokens[3] == "cyclic");
     mGroundPerSecond = false;
+    mTrackOfNode.clear();
     mBlock = Block::Sequence;
     return true;
   }
