@@ -805,3 +805,80 @@ TEST_F(ShapeImageTest, WetFlagOfSlotZeroFollowsTheWaterCoverage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A datablock that objects still use (as their own, or mounted as an image, on the server and on
+// the ghost) is not deleted under them: one error line naming it, and ticks, packets and unmounts
+// go on with it. Once its last user has let go it is deleted like any other.
+TEST_F(ShapeImageTest, ADatablockInUseIsNotDeletedUnderItsUsers) {
+  ShapeBaseImageData* gun = makeImage("Gun", "");
+  ShapeBaseProbe* obj = makeShape(holderData, "Holder");
+  ASSERT_TRUE(gun && obj);
+  ASSERT_TRUE(obj->mountImage(gun, 0, true, NetStringHandle()));
+  ASSERT_NO_FATAL_FAILURE(connect(obj));
+  ShapeBaseProbe* ghost = ghostOfShape(obj);
+  ASSERT_EQ(ghost->getMountedImage(0), gun);
+
+  struct Case {
+    const char* script;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"HolderData.delete();", "HolderData cannot be deleted: 2 objects use it."},
+      {"Gun.delete();", "Gun cannot be deleted: 2 objects use it."},
+      {"%g = new SimGroup(); %g.add(Gun); %g.delete();", "Gun cannot be deleted: 2 objects use it."},
+      {"DataBlockGroup.clear();", "Gun cannot be deleted: 2 objects use it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    clearLines();
+    Con::evaluate(c.script);
+    std::vector<std::string> errors = linesAt(ConsoleLogEntry::Error);
+    if (std::string(c.script).find("clear") != std::string::npos) {
+      ASSERT_EQ(errors.size(), 2u);
+      EXPECT_EQ(errors[0], c.refusal);
+      EXPECT_EQ(errors[1], "HolderData cannot be deleted: 2 objects use it.");
+    } else {
+      EXPECT_EQ(errors, std::vector<std::string>{c.refusal});
+    }
+    EXPECT_EQ(Sim::findObject("Gun"), gun);
+    EXPECT_EQ(Sim::findObject("HolderData"), holderData);
+    EXPECT_EQ(gun->getGroup(), Sim::getDataBlockGroup());
+    ticks(2);
+    sendAndCollect(obj);
+    EXPECT_EQ(ghost->getMountedImage(0), gun);
+  }
+
+  // Let go, one user after the other.
+  clearLines();
+  ASSERT_TRUE(obj->unmountImage(0));
+  sendAndCollect(obj);
+  EXPECT_EQ(ghost->getMountedImage(0), nullptr);
+  Con::evaluate("Gun.delete(); HolderData.delete();");
+  EXPECT_EQ(linesAt(ConsoleLogEntry::Error), std::vector<std::string>{"HolderData cannot be deleted: 2 objects use it."});
+  EXPECT_EQ(Sim::findObject("Gun"), nullptr);
+  clearLines();
+  obj->deleteObject();
+  server->sendPacket();
+  Con::evaluate("HolderData.delete();");
+  EXPECT_TRUE(linesAt(ConsoleLogEntry::Error).empty());
+  EXPECT_EQ(Sim::findObject("HolderData"), nullptr);
+}
+
+// Objects made after their datablocks, in groups of their own, still go before them at shutdown.
+TEST_F(ShapeImageTest, ShutdownDeletesTheUsersBeforeTheirDatablocks) {
+  ShapeBaseImageData* gun = makeImage("Gun", "");
+  ASSERT_NE(gun, nullptr);
+  ShapeBaseProbe* obj = makeShape(holderData, "Holder");
+  ASSERT_NE(obj, nullptr);
+  ASSERT_TRUE(obj->mountImage(gun, 0, true, NetStringHandle()));
+  // The datablocks' group is newer than their users' and would go first, newest first.
+  Con::evaluate("new SimGroup(Users); Users.add(Holder); new SimGroup(Late); Late.add(Gun, HolderData);");
+  ASSERT_EQ(Sim::findObject("Late"), gun->getGroup());
+  scripts.define("ShapeBaseData", "onRemove");
+  Sim::shutdown();   // under the sanitizer build, any read of a freed datablock fails here
+  EXPECT_FALSE(Sim::isActive());
+}
+
+}  // namespace

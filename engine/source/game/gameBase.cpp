@@ -82,6 +82,10 @@ void GameBase::onRemove() {
   Parent::onRemove();
 }
 
+bool GameBase::usesDataBlock(const SimDataBlock* block) const {
+  return (mDataBlock && mDataBlock == block) || Parent::usesDataBlock(block);
+}
+
 bool GameBase::setDataBlock(GameBaseData* dptr) {
   if (isGhost() || isProperlyAdded()) {
     if (mDataBlock != dptr)

@@ -60,6 +60,7 @@ public:
 
   // ---- datablock ------------------------------------------------------------------------------
   GameBaseData* getDataBlock() const { return mDataBlock; }
+  bool usesDataBlock(const SimDataBlock* block) const override;
   // Before the object is added (and not a ghost) the datablock is only stored; afterwards a new
   // one goes through onNewDataBlock. False when that refuses it.
   bool setDataBlock(GameBaseData* dptr);

@@ -79,6 +79,17 @@ void ShapeBase::onDeleteNotify(SimObject* object) {
   Parent::onDeleteNotify(object);
 }
 
+bool ShapeBase::usesDataBlock(const SimDataBlock* block) const {
+  if (!block)
+    return false;
+  if (mDataBlock == block)
+    return true;
+  for (const ImageSlot& image : mMountedImageList)
+    if (image.dataBlock == block || image.pendingImage == block)
+      return true;
+  return Parent::usesDataBlock(block);
+}
+
 bool ShapeBase::onNewDataBlock(GameBaseData* dptr) {
   // Checked before the parent takes it, so a refused datablock leaves the old one in place.
   ShapeBaseData* data = dynamic_cast<ShapeBaseData*>(dptr);

@@ -193,6 +193,8 @@ class ShapeBase : public GameBase {
 
   bool onAdd() override;
   void onRemove() override;
+  // Its own datablock, and the images mounted or waiting to mount.
+  bool usesDataBlock(const SimDataBlock* block) const override;
   void onDeleteNotify(SimObject* object) override;
   bool onNewDataBlock(GameBaseData* dptr) override;
   void processTick(const Move* move) override;

@@ -155,3 +155,83 @@ TEST_F(SimSetTest, ConsoleMethodsOfSets) {
 }
 
 }  // namespace
+
+namespace {
+
+// The groups and sets that exist from start-up outlive every script attempt to delete them:
+// one error line per refusal, and each stays where it was (or goes back to the root group when
+// the group it was put in is deleted), so the next `new` still works.
+TEST_F(SimSetTest, TheBuiltInGroupsAndSetsStay) {
+  const char* const builtIns[] = {"RootGroup", "DataBlockGroup", "LightSet", "reflectiveSet"};
+  auto refusal = [](const char* name) { return std::string(name) + " cannot be deleted: it belongs to the program."; };
+  struct Case {
+    const char* script;
+    std::vector<const char*> refused;
+  };
+  const Case cases[] = {
+      {"RootGroup.delete();", {"RootGroup"}},
+      {"DataBlockGroup.delete();", {"DataBlockGroup"}},
+      {"LightSet.delete();", {"LightSet"}},
+      {"reflectiveSet.delete();", {"reflectiveSet"}},
+      {"new SimObject(Loose); RootGroup.clear();", {"reflectiveSet", "LightSet", "DataBlockGroup"}},
+      {"%g = new SimGroup(); %g.add(LightSet); %g.add(DataBlockGroup); %g.delete();",
+       {"DataBlockGroup", "LightSet"}},
+  };
+  std::vector<SimObjectId> ids;
+  for (const char* name : builtIns) ids.push_back(Sim::findObject(name)->getId());
+  const SimObjectId root = Sim::getRootGroup()->getId();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    clearLines();
+    Con::evaluate(c.script, false, "test.cs");
+    std::vector<std::string> expected;
+    for (const char* name : c.refused) expected.push_back(refusal(name));
+    EXPECT_EQ(linesAt(ConsoleLogEntry::Error), expected);
+    for (size_t i = 0; i < std::size(builtIns); i++) {
+      SimObject* obj = Sim::findObject(builtIns[i]);
+      ASSERT_NE(obj, nullptr) << builtIns[i];
+      EXPECT_EQ(obj->getId(), ids[i]);
+      if (obj->getId() != root) {
+        ASSERT_NE(obj->getGroup(), nullptr) << builtIns[i];
+        EXPECT_EQ(obj->getGroup()->getId(), root) << builtIns[i];
+      }
+    }
+    EXPECT_EQ(Sim::findObject("Loose"), nullptr);
+    // The next object is made and filed as ever.
+    SimObject* next = Sim::findObject(Con::evaluate("return new SimObject();", false, "test.cs"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getGroup(), Sim::getRootGroup());
+  }
+}
+
+// A set never ends up inside itself, however far round: walking nested sets always ends.
+TEST_F(SimSetTest, ASetCannotBeAddedToItselfOrToOneOfItsMembers) {
+  struct Case {
+    const char* script;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"G1.add(G1);", "G1 cannot be added to G1: it is that set or holds it."},
+      {"G1.add(G2); G2.add(G1);", "G1 cannot be added to G2: it is that set or holds it."},
+      {"G1.add(G2); G2.add(G3); G3.add(G1);", "G1 cannot be added to G3: it is that set or holds it."},
+      {"G1.add(S1); S1.add(G1);", "G1 cannot be added to S1: it is that set or holds it."},
+      {"S1.add(S2); S2.add(G1); G1.add(S1);", "S1 cannot be added to G1: it is that set or holds it."},
+      {"G1.add(RootGroup);", "RootGroup cannot be added to G1: it is that set or holds it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Con::evaluate("new SimGroup(G1); new SimGroup(G2); new SimGroup(G3); new SimSet(S1); new SimSet(S2);",
+                  false, "test.cs");
+    clearLines();
+    Con::evaluate(c.script, false, "test.cs");
+    EXPECT_EQ(linesAt(ConsoleLogEntry::Error), std::vector<std::string>{c.refusal});
+    U32 walked = 0;
+    for (SimSetIterator it(Sim::getRootGroup()); !it.isEnd() && walked < 1000; ++it) walked++;
+    EXPECT_LT(walked, 1000u);
+    EXPECT_EQ(Sim::getRootGroup()->getGroup(), nullptr);
+    Con::evaluate("G1.delete(); G2.delete(); G3.delete(); S1.delete(); S2.delete();", false, "test.cs");
+    EXPECT_EQ(Sim::findObject("G3"), nullptr);
+  }
+}
+
+}  // namespace

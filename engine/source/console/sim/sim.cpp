@@ -103,7 +103,19 @@ void shutdown() {
   SimState& s = simState();
   if (!s.active)
     return;
-  // Newest first, so the datablock group (the root's first member) goes last.
+  s.shuttingDown = true;
+  std::vector<SimObject*> datablocksAway;
+  // Newest first, with every datablock gathered in the datablock group as the root's first
+  // member, so the datablocks go last: the objects that use them may read them as they go.
+  if (s.rootGroup && s.dataBlockGroup) {
+    for (auto& [id, obj] : s.ids)
+      if (dynamic_cast<SimDataBlock*>(obj) && obj->getGroup() != s.dataBlockGroup)
+        datablocksAway.push_back(obj);
+    for (SimObject* obj : datablocksAway)
+      s.dataBlockGroup->addObject(obj);
+    s.rootGroup->addObject(s.dataBlockGroup);
+    s.rootGroup->bringObjectToFront(s.dataBlockGroup);
+  }
   if (s.rootGroup)
     s.rootGroup->deleteObject();
   // Objects registered outside any group.
@@ -127,9 +139,17 @@ void shutdown() {
   s.lightSet = nullptr;
   s.reflectiveSet = nullptr;
   s.active = false;
+  s.shuttingDown = false;
 }
 
 bool isActive() { return simState().active; }
+
+bool isShuttingDown() { return simState().shuttingDown; }
+
+bool isBuiltIn(const SimObject* obj) {
+  const SimState& s = simState();
+  return obj && (obj == s.rootGroup || obj == s.dataBlockGroup || obj == s.lightSet || obj == s.reflectiveSet);
+}
 
 SimObject* findObjectById(SimObjectId id) {
   SimState& s = simState();

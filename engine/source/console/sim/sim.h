@@ -29,6 +29,10 @@ namespace Sim {
   void init();
   void shutdown();
   bool isActive();
+  // True while shutdown deletes every object: nothing refuses to go then.
+  bool isShuttingDown();
+  // Whether obj is one of the groups and sets that exist from start-up.
+  bool isBuiltIn(const SimObject* obj);
 
   // A name, or an id given as digits; nullptr when none.
   SimObject* findObject(const char* nameOrId);

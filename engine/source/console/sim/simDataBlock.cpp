@@ -1,6 +1,7 @@
 #include "console/sim/simDataBlock.h"
 
 #include "console/sim/simSet.h"
+#include "console/sim/simState.h"
 #include "core/bitStream.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(SimDataBlock);
@@ -11,6 +12,24 @@ bool SimDataBlock::onAdd() {
   if (SimGroup* group = Sim::getDataBlockGroup())
     group->addObject(this);
   return true;
+}
+
+std::string SimDataBlock::getDeleteRefusal() const {
+  std::string refusal = Parent::getDeleteRefusal();
+  if (!refusal.empty())
+    return refusal;
+  const U32 users = countUsers();
+  if (users == 0)
+    return "";
+  return std::to_string(users) + (users == 1 ? " object uses it" : " objects use it");
+}
+
+U32 SimDataBlock::countUsers() const {
+  U32 users = 0;
+  for (const auto& [id, obj] : simState().ids)
+    if (obj != this && !obj->isDeleted() && obj->usesDataBlock(this))
+      ++users;
+  return users;
 }
 
 bool SimDataBlock::preload(bool, char errorBuffer[256]) {

@@ -14,6 +14,10 @@ public:
   DECLARE_CONOBJECT(SimDataBlock);
 
   bool onAdd() override;
+  // Refused while any object uses the datablock: the objects would go on reading it.
+  std::string getDeleteRefusal() const override;
+  // How many registered objects use the datablock.
+  U32 countUsers() const;
   // Resolves what the datablock refers to, on the server (server true) or after arrival on the
   // client. False with a reason in errorBuffer refuses the datablock.
   virtual bool preload(bool server, char errorBuffer[256]);

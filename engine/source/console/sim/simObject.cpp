@@ -170,9 +170,26 @@ void SimObject::clearReferences() {
     mPtrList->set(nullptr);
 }
 
+std::string SimObject::getDeleteRefusal() const {
+  return Sim::isBuiltIn(this) ? "it belongs to the program" : "";
+}
+
+std::string SimObject::describe() const {
+  return mObjectName ? std::string(mObjectName) : std::string(getClassName()) + " " + mIdString;
+}
+
+bool SimObject::usesDataBlock(const SimDataBlock*) const { return false; }
+
 void SimObject::deleteObject() {
   if (mDeleted)
     return;
+  if (mAdded && !Sim::isShuttingDown()) {
+    const std::string refusal = getDeleteRefusal();
+    if (!refusal.empty()) {
+      Con::errorf("%s cannot be deleted: %s.", describe().c_str(), refusal.c_str());
+      return;
+    }
+  }
   mDeleted = true;
   incUseCount();
   if (mAdded) {

@@ -8,6 +8,7 @@
 #include "console/consoleObject.h"
 #include "console/sim/sim.h"
 
+class SimDataBlock;
 class SimGroup;
 class SimSet;
 class SimObjectPtrBase;
@@ -45,8 +46,17 @@ public:
   bool registerObject(const char* name, SimObjectId id);
   // Runs onRemove, drops pending events, leaves the group and every set, notifies, clears
   // SimObjectPtrs and forgets the id and name; the memory goes once no console call in progress
-  // uses the object. A second call does nothing.
+  // uses the object. A second call does nothing. An object that refuses (getDeleteRefusal) stays
+  // as it was, with one error line; while the simulation shuts down nothing refuses.
   void deleteObject();
+  // Why the object may not be deleted now, "" when it may: the built-in groups and sets stay for
+  // the simulation's life.
+  virtual std::string getDeleteRefusal() const;
+  // The name, or the class and id of an unnamed object, for messages.
+  std::string describe() const;
+  // Whether the object works with the datablock (its own, a mounted image, ...): such a datablock
+  // is not deleted under it.
+  virtual bool usesDataBlock(const SimDataBlock* block) const;
 
   virtual bool onAdd() { return true; }
   virtual void onRemove() {}

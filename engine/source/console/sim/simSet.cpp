@@ -2,6 +2,10 @@
 #include "console/sim/simState.h"
 
 #include <algorithm>
+#include <unordered_set>
+
+#include "console/console.h"
+#include "console/sim/simDataBlock.h"
 
 #include "console/consoleTypes.h"
 #include "core/stringFunctions.h"
@@ -28,8 +32,33 @@ void SimSet::removeMember(SimObject* obj) {
   eraseOne(obj->mSets, static_cast<SimSet*>(this));
 }
 
+bool SimSet::holds(const SimSet* set) const {
+  std::vector<const SimSet*> open{this};
+  std::unordered_set<const SimSet*> seen{this};
+  while (!open.empty()) {
+    const SimSet* at = open.back();
+    open.pop_back();
+    if (at == set)
+      return true;
+    for (SimObject* member : at->mObjectList)
+      if (const SimSet* inner = dynamic_cast<const SimSet*>(member))
+        if (seen.insert(inner).second)
+          open.push_back(inner);
+  }
+  return false;
+}
+
+bool SimSet::refusesAsMember(SimObject* obj) const {
+  const SimSet* set = dynamic_cast<const SimSet*>(obj);
+  if (!set || !set->holds(this))
+    return false;
+  // A set inside itself would have no end for anything that walks nested sets.
+  Con::errorf("%s cannot be added to %s: it is that set or holds it.", obj->describe().c_str(), describe().c_str());
+  return true;
+}
+
 void SimSet::addObject(SimObject* obj) {
-  if (!obj || obj == this || isMember(obj) || obj->isDeleted())
+  if (!obj || isMember(obj) || obj->isDeleted() || refusesAsMember(obj))
     return;
   addMember(obj);
 }
@@ -89,9 +118,7 @@ void SimSet::onRemove() {
 // ---- SimGroup -------------------------------------------------------------------------------------
 
 void SimGroup::addObject(SimObject* obj) {
-  if (!obj || obj == this || obj->isDeleted())
-    return;
-  if (obj->mGroup == this)
+  if (!obj || obj->isDeleted() || obj->mGroup == this || refusesAsMember(obj))
     return;
   if (obj->mGroup)
     obj->mGroup->removeObject(obj);
@@ -109,17 +136,36 @@ void SimGroup::removeObject(SimObject* obj) {
 }
 
 void SimGroup::clear() {
-  // Owned members go with the group: newest first.
-  while (!mObjectList.empty()) {
-    SimObject* obj = mObjectList.back();
+  // Owned members go with the group: newest first. One that refuses to go stays where it is.
+  std::unordered_set<SimObject*> refused;
+  for (;;) {
+    size_t at = mObjectList.size();
+    while (at > 0 && refused.count(mObjectList[at - 1]))
+      --at;
+    if (at == 0)
+      break;
+    SimObject* obj = mObjectList[at - 1];
     obj->deleteObject();
-    if (!mObjectList.empty() && mObjectList.back() == obj)
+    if (at - 1 >= mObjectList.size() || mObjectList[at - 1] != obj)
+      continue;   // it left, as a deleted member does
+    if (obj->isDeleted())
       removeObject(obj);
+    else
+      refused.insert(obj);
   }
 }
 
 void SimGroup::onRemove() {
   SimGroup::clear();
+  // What stayed goes home rather than into no group at all.
+  while (!mObjectList.empty()) {
+    SimObject* obj = mObjectList.back();
+    SimGroup* home = dynamic_cast<SimDataBlock*>(obj) ? Sim::getDataBlockGroup() : Sim::getRootGroup();
+    if (home && home != this && !home->isDeleted())
+      home->addObject(obj);
+    else
+      removeObject(obj);
+  }
   Parent::onRemove();
 }
 

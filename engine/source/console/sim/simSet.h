@@ -16,7 +16,8 @@ public:
 
   using iterator = std::vector<SimObject*>::const_iterator;
 
-  // Adding a member again changes nothing.
+  // Adding a member again changes nothing. A set is never added to itself or to a set it holds
+  // (one error line).
   virtual void addObject(SimObject* obj);
   virtual void removeObject(SimObject* obj);
   // Moves obj right before target (to the end when target is null or not a member).
@@ -41,7 +42,12 @@ public:
   void onDeleteNotify(SimObject* object) override;
   void onRemove() override;
 
+  // Whether set is this set or one nested in it, at any depth.
+  bool holds(const SimSet* set) const;
+
 protected:
+  // True (with one error line) when obj is a set that is this one or holds it.
+  bool refusesAsMember(SimObject* obj) const;
   void addMember(SimObject* obj);
   void removeMember(SimObject* obj);
   std::vector<SimObject*> mObjectList;

@@ -20,6 +20,7 @@ void eraseOne(std::vector<T*>& list, T* item) {
 
 struct SimState {
   bool active = false;
+  bool shuttingDown = false;
   SimObjectId nextObjectId = DynamicObjectIdFirst;
   SimObjectId nextDataBlockId = DataBlockObjectIdFirst;
   std::unordered_map<SimObjectId, SimObject*> ids;
