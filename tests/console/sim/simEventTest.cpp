@@ -133,10 +133,34 @@ TEST_F(SimEventTest, AnEventMayDeleteItsObjectAndPostMore) {
   });
   Con::executef(obj, 3, "schedule", "5", "step");
   Con::executef(obj, 3, "schedule", "100", "step");   // dropped when the object goes
-  Sim::advanceTime(200);
+  // What an event posts waits for the next advance, as main-loop steps make them.
+  for (S32 i = 0; i < 20; i++)
+    Sim::advanceTime(10);
   EXPECT_EQ(Sim::findObject("Chain"), nullptr);
   // 5: first step; 15: second step (posts two more); 25: "last" deletes; the rest are dropped.
   EXPECT_EQ(scripts.countOf("step"), 3u);
+  EXPECT_TRUE(lines().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// An event posted while events run waits for the next advance of time: a zero-delay schedule
+// that re-arms itself runs once per advance, every advance ends, and what is due later still runs.
+TEST_F(SimEventTest, AZeroDelayScheduleThatReArmsItselfRunsOncePerAdvance) {
+  Con::evaluate("function loop() { $loops++; schedule(0, 0, \"loop\"); }"
+                "function later() { $later = getSimTime(); }"
+                "schedule(0, 0, \"loop\"); schedule(100, 0, \"later\");",
+                false, "test.cs");
+  for (S32 step = 1; step <= 5; step++) {
+    Sim::advanceTime(32);
+    EXPECT_EQ(Con::getIntVariable("loops"), step);
+  }
+  EXPECT_EQ(Con::getIntVariable("later"), 100);
+  // Nor does one advance to the same time run it again.
+  Sim::advanceTime(0);
+  EXPECT_EQ(Con::getIntVariable("loops"), 5);
   EXPECT_TRUE(lines().empty());
 }
 

@@ -187,14 +187,25 @@ SimTime getCurrentTime() { return Platform::clocks().simTime; }
 
 void advanceToTime(SimTime t) {
   SimState& s = simState();
-  while (!s.events.empty()) {
+  const bool wasRunning = s.runningEvents;
+  const SimTime wasRunningTo = s.runningEventsTo;
+  s.runningEvents = true;
+  s.runningEventsTo = t;
+  for (;;) {
+    // An event posted while events ran (one that re-arms itself with no delay, say) waits for
+    // the next advance of time, so every advance ends.
     auto first = s.events.begin();
-    if (first->first.first > t)
+    while (first != s.events.end() && first->first.first <= t && first->second->held &&
+           first->second->heldThrough >= t)
+      ++first;
+    if (first == s.events.end() || first->first.first > t)
       break;
     SimEvent* event = first->second;
     s.events.erase(first);
     s.eventKeys.erase(event->sequenceCount);
-    Platform::clocks().simTime = event->time;
+    // A held event runs late, at the time already reached.
+    if (!event->held || event->time > Platform::clocks().simTime)
+      Platform::clocks().simTime = event->time;
     SimObject* obj = event->destObject;
     if (obj && !obj->isDeleted()) {
       obj->incUseCount();
@@ -203,6 +214,8 @@ void advanceToTime(SimTime t) {
     }
     delete event;
   }
+  s.runningEvents = wasRunning;
+  s.runningEventsTo = wasRunningTo;
   if (t > Platform::clocks().simTime)
     Platform::clocks().simTime = t;
 }
@@ -221,6 +234,8 @@ U32 postEvent(SimObject* obj, SimEvent* event, SimTime time) {
     time = getCurrentTime();
   event->time = time;
   event->destObject = obj;
+  event->held = s.runningEvents;
+  event->heldThrough = s.runningEventsTo;
   event->sequenceCount = s.nextEventId++;
   const SimState::EventKey key(time, event->sequenceCount);
   s.events.emplace(key, event);

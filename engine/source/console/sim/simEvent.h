@@ -15,6 +15,9 @@ public:
   SimTime time = 0;
   U32 sequenceCount = 0;   // the event's id
   SimObject* destObject = nullptr;
+  // Posted while events were being run up to this time: it waits for a later advance.
+  bool held = false;
+  SimTime heldThrough = 0;
 };
 
 // Calls argv[0] with the stored arguments when it fires: as a method of the event's object when

@@ -34,6 +34,8 @@ struct SimState {
   std::map<EventKey, SimEvent*> events;
   std::unordered_map<U32, EventKey> eventKeys;
   U32 nextEventId = 1;
+  bool runningEvents = false;       // advanceToTime is running events up to runningEventsTo
+  SimTime runningEventsTo = 0;
 
   // Registration bookkeeping for SimObject.
   static bool addToDictionaries(SimObject* obj, SimObjectId requestedId);
