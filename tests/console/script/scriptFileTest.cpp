@@ -144,11 +144,9 @@ TEST_F(ScriptFileTest, SyntaxErrorsNameTheLineInOneErrorLine) {
 
 TEST_F(ScriptFileTest, DeepNestingIsRefusedNotACrash) {
   const std::string deepParens = std::string(5000, '(') + "1" + std::string(5000, ')');
-  std::string longChain = "1";
-  for (S32 i = 0; i < 5000; ++i)
-    longChain += " + 1";
   const std::string deepBlocks = std::string(5000, '{') + std::string(5000, '}');
-  for (const std::string& script : {"return " + deepParens + ";", "return " + longChain + ";", deepBlocks}) {
+  const std::string deepRight = std::string(5000, '!') + "1";
+  for (const std::string& script : {"return " + deepParens + ";", deepBlocks, "return " + deepRight + ";"}) {
     clearLines();
     EXPECT_EQ(run(script), "");
     ASSERT_EQ(errors().size(), 1u);
@@ -212,6 +210,107 @@ TEST_F(ScriptFileTest, TheStringCapStopsRunawayText) {
   clearLines();
   EXPECT_EQ(value("setWord(\"a\", 5000, \"x\")"), "");   // padding counts too
   EXPECT_EQ(errors().size(), 1u);
+}
+
+// Nesting through exec and eval counts like script calls: a file that execs itself, two files
+// that exec each other and text that evals itself end with one error line, and the code that
+// started them goes on.
+TEST_F(ScriptFileTest, NestingThroughExecAndEvalEndsWithOneErrorLine) {
+  write("mod/self.cs", "$runs++; exec(\"./self.cs\");");
+  write("mod/ping.cs", "$runs++; exec(\"./pong.cs\");");
+  write("mod/pong.cs", "$runs++; exec(\"./ping.cs\");");
+  write("mod/call.cs", "viaExec();");
+  const char* const cases[] = {
+      "exec(\"mod/self.cs\");",
+      "exec(\"mod/ping.cs\");",
+      "$s = \"$runs++; eval($s);\"; eval($s);",
+      "function viaExec() { $runs++; exec(\"mod/call.cs\"); } viaExec();",
+  };
+  for (const char* script : cases) {
+    SCOPED_TRACE(script);
+    clearLines();
+    Con::setVariable("runs", "0");
+    run(std::string(script) + " $after = \"went on\";");
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("script calls nested too deeply"), std::string::npos) << errors()[0];
+    EXPECT_GT(Con::getIntVariable("runs"), 50);
+    EXPECT_STREQ(Con::getVariable("after"), "went on");
+    Con::setVariable("after", "");
+  }
+  // Fifty deep is fine.
+  clearLines();
+  write("mod/down.cs", "$depth++; if ($depth < 50) exec(\"./down.cs\"); $unwound++;");
+  EXPECT_EQ(value("exec(\"mod/down.cs\")"), "1");
+  EXPECT_EQ(Con::getIntVariable("depth"), 50);
+  EXPECT_EQ(Con::getIntVariable("unwound"), 50);
+  EXPECT_TRUE(errors().empty());
+}
+
+// A limit ends the exec or eval in which it was hit: that one fails (false, or "" from eval)
+// and the file that started it runs on to its end.
+TEST_F(ScriptFileTest, ALimitEndsOnlyTheRunInWhichItIsHit) {
+  scriptEngineState().stepBudget = 100000;
+  scriptEngineState().maxStringLength = 1000;
+  struct Case {
+    const char* what;
+    const char* body;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"recursion", "function down() { down(); } down();", "down: script calls nested too deeply"},
+      {"endless loop", "while (1) {}", "script step budget"},
+      {"runaway text", "%s = 1; while (1) %s = %s @ %s;", "Script string of"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("mod/bad.cs", std::string(c.body) + " $badEnd = 1;");
+    write("mod/main.cs", "$r = exec(\"./bad.cs\"); $e = eval(\"" + std::string(c.body) +
+                             " return 5;\"); $mainEnd = \"reached\";");
+    clearLines();
+    Con::setVariable("mainEnd", "");
+    EXPECT_EQ(value("exec(\"mod/main.cs\")"), "1");
+    EXPECT_STREQ(Con::getVariable("r"), "0");
+    EXPECT_STREQ(Con::getVariable("e"), "");
+    EXPECT_STREQ(Con::getVariable("badEnd"), "");
+    EXPECT_STREQ(Con::getVariable("mainEnd"), "reached");
+    ASSERT_EQ(errors().size(), 2u);
+    for (const std::string& line : errors())
+      EXPECT_NE(line.find(c.error), std::string::npos) << line;
+  }
+}
+
+// Script files as editors save them: a byte-order mark is skipped, a NUL byte stops the file
+// before it runs (one error line with the file and the line), and a long flat chain of operands
+// is no nesting.
+TEST_F(ScriptFileTest, ScriptFilesAsEditorsSaveThem) {
+  std::string joins = "%a = \"x\"; %t = %a", sums = "1";
+  for (S32 i = 1; i < 10000; i++) {
+    joins += " @ %a";
+    sums += " + 1";
+  }
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* ran;      // the value of $ran afterwards
+    const char* error;    // the one error line, or null
+  };
+  const Case cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBF$ran = \"yes\";", "yes", nullptr},
+      {"NUL on line 2", std::string("$ran = \"yes\";\n$b = 1;") + '\0' + " $c = 2;\n", "",
+       "mod/f.cs Line: 2 - Syntax error: a NUL byte in the file."},
+      {"NUL first", std::string(1, '\0') + "$ran = \"yes\";", "", "mod/f.cs Line: 1 - Syntax error: a NUL byte in the file."},
+      {"10,000 joined", joins + "; $ran = strlen(%t);", "10000", nullptr},
+      {"10,000 summed", "$ran = " + sums + ";", "10000", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("mod/f.cs", c.text);
+    clearLines();
+    Con::setVariable("ran", "");
+    EXPECT_EQ(Con::executeFile("mod/f.cs"), c.error == nullptr);
+    EXPECT_STREQ(Con::getVariable("ran"), c.ran);
+    EXPECT_EQ(errors(), c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+  }
 }
 
 } // namespace

@@ -62,6 +62,22 @@ struct ScriptExpr {
   mutable ScriptCallCache cache;
 };
 
+// Binary operators the evaluator walks along a left-leaning chain instead of recursing: the
+// numeric ones (arithmetic, bitwise, comparisons) and the joins (@, SPC, TAB, NL).
+enum class ScriptChain : U8 { None, Numeric, Join };
+inline ScriptChain scriptChainFamily(const ScriptExpr* e) {
+  if (!e || e->kind != ExprKind::Binary)
+    return ScriptChain::None;
+  switch (e->op) {
+    case TokenKind::Concat: case TokenKind::Spc: case TokenKind::Tab: case TokenKind::Nl:
+      return ScriptChain::Join;
+    case TokenKind::StrEq: case TokenKind::StrNe:
+      return ScriptChain::None;
+    default:
+      return ScriptChain::Numeric;
+  }
+}
+
 struct ScriptFieldInit {
   StringTableEntry name = nullptr;
   std::vector<ScriptExpr*> indices;

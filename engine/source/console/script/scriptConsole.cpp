@@ -1,6 +1,7 @@
 // The console's entry points into the script language: evaluate text, run a file, and expand
 // "~/" and "./" file names against the running file.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -13,35 +14,53 @@
 namespace {
 
 // Parses all of `text` (running nothing on an error) and runs it; the result is the value of a
-// top-level return, in a console return buffer.
-const char* compileAndRun(const char* text, StringTableEntry fileName, bool* ok) {
+// top-level return, in a console return buffer. The run (`what`: "exec", "eval") nests like a
+// script call, parsing included; a limit hit inside it ends it: *ok false and "" returned.
+const char* compileAndRun(const char* text, StringTableEntry fileName, const char* what, bool* ok) {
+  if (ok)
+    *ok = false;
+  ScriptRunScope run(what);
+  if (!run.entered())
+    return "";
   ScriptUnitRef unit = std::make_shared<ScriptUnit>(fileName);
   S32 line = 0;
   std::string reason;
   if (!ScriptParser::parse(text, *unit, &line, &reason)) {
     Con::errorf("%s Line: %d - Syntax error: %s.", *fileName ? fileName : "<input>", line, reason.c_str());
-    if (ok)
-      *ok = false;
     return "";
   }
-  if (ok)
-    *ok = true;
   Con::pushCallFrame();
-  const char* out;
+  const char* out = "";
   {
-    ScriptRunScope run;
     ScriptValueStack& stack = scriptEngineState().values;
     ScriptValueStack::Mark mark = stack.mark();
     ScriptValue* result = stack.push(1);
     ScriptEvaluator::runUnit(unit, *result);
-    dsize_t length = result->getTextLength();
-    char* buffer = Con::getReturnBuffer(U32(length + 1));
-    std::memcpy(buffer, result->getText(), length + 1);
-    out = buffer;
+    if (!run.failed()) {
+      dsize_t length = result->getTextLength();
+      char* buffer = Con::getReturnBuffer(U32(length + 1));
+      std::memcpy(buffer, result->getText(), length + 1);
+      out = buffer;
+    }
     stack.release(mark);
   }
   Con::popCallFrame();
+  if (ok)
+    *ok = !run.failed();
   return out;
+}
+
+// Script files as editors save them: a UTF-8 byte-order mark is not part of the script; a NUL
+// byte means the file is not text, and it does not run (one error line with its line).
+bool prepareScriptText(const char* path, std::string& text) {
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    text.erase(0, 3);
+  const size_t nul = text.find('\0');
+  if (nul == std::string::npos)
+    return true;
+  const S32 line = 1 + S32(std::count(text.begin(), text.begin() + std::ptrdiff_t(nul), '\n'));
+  Con::errorf("%s Line: %d - Syntax error: a NUL byte in the file.", path, line);
+  return false;
 }
 
 // Through the resource manager: names match ignoring case, and mounted archives are searched too.
@@ -64,7 +83,7 @@ const char* evaluate(const char* script, bool echo, const char* fileName) {
     Con::printf("%s", script);
   // Text without a file of its own runs as part of the file that is running, if any.
   StringTableEntry file = fileName ? StringTable->insert(fileName, true) : scriptEngineState().currentFile;
-  return compileAndRun(script, file ? file : EmptyString, nullptr);
+  return compileAndRun(script, file ? file : EmptyString, "eval", nullptr);
 }
 
 bool executeFile(const char* fileName) {
@@ -78,8 +97,10 @@ bool executeFile(const char* fileName) {
     Con::errorf("Missing file: %s!", path);
     return false;
   }
+  if (!prepareScriptText(path, text))
+    return false;
   bool ok = false;
-  compileAndRun(text.c_str(), StringTable->insert(path, true), &ok);
+  compileAndRun(text.c_str(), StringTable->insert(path, true), "exec", &ok);
   return ok;
 }
 

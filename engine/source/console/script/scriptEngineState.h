@@ -7,6 +7,8 @@
 #include "console/script/scriptValueStack.h"
 #include "core/types.h"
 
+struct ScriptExpr;
+
 struct ScriptEngineState {
   // ---- limits
   S32 maxCallDepth = 1000;          // script calls nested deeper stop the run
@@ -18,10 +20,13 @@ struct ScriptEngineState {
   S32 callDepth = 0;                // script frames now running
   S32 entryDepth = 0;               // nested entries from C++ (evaluate, exec, calls)
   U64 steps = 0;
+  U64 stepLimit = 0;                // steps may reach this before the innermost run is ended
   bool aborting = false;            // a limit was hit: every running frame unwinds
   const char* stackBase = nullptr;
   StringTableEntry currentFile = nullptr;   // file of the innermost running code
   ScriptValueStack values;
+  // The links of the operator chains being walked, innermost last (see the evaluator).
+  std::vector<const ScriptExpr*> chainSpine;
 };
 
 extern ScriptEngineState gScriptEngineState;

@@ -72,15 +72,14 @@ F64 arith(TokenKind op, F64 a, F64 b) {
   }
 }
 
-bool isConcat(const ScriptExpr* e) {
-  return e->kind == ExprKind::Binary && (e->op == TokenKind::Concat || e->op == TokenKind::Spc ||
-                                         e->op == TokenKind::Tab || e->op == TokenKind::Nl);
-}
+bool isConcat(const ScriptExpr* e) { return scriptChainFamily(e) == ScriptChain::Join; }
 
 bool isNumericBinary(TokenKind op) {
   return !(op == TokenKind::Concat || op == TokenKind::Spc || op == TokenKind::Tab || op == TokenKind::Nl ||
            op == TokenKind::StrEq || op == TokenKind::StrNe);
 }
+
+bool isNumericChainLink(const ScriptExpr* e) { return scriptChainFamily(e) == ScriptChain::Numeric; }
 
 // Where an assignable expression lives, resolved once for a read-modify-write.
 struct LValue {
@@ -108,7 +107,7 @@ public:
     ScriptEngineState& st = state();
     if (st.aborting)
       return false;
-    if (st.stepBudget && ++st.steps > st.stepBudget) {
+    if (st.stepBudget && ++st.steps > st.stepLimit) {
       char reason[160];
       dSprintf(reason, sizeof(reason), "%s Line: %d - script step budget of %llu exceeded; run stopped.",
                fileOf(f), line, (unsigned long long)st.stepBudget);
@@ -243,9 +242,26 @@ public:
       }
       case ExprKind::Binary:
         if (isNumericBinary(e->op)) {
-          F64 a = number(e->a, f);
-          F64 b = number(e->b, f);
-          return arith(e->op, a, b);
+          if (!isNumericChainLink(e->a)) {
+            F64 a = number(e->a, f);
+            F64 b = number(e->b, f);
+            return arith(e->op, a, b);
+          }
+          // A long chain (1 + 2 + 3 ...) leans left: walk down its spine, then fold back up,
+          // in the order the operands are written.
+          std::vector<const ScriptExpr*>& spine = state().chainSpine;
+          const size_t base = spine.size();
+          const ScriptExpr* at = e;
+          for (; isNumericChainLink(at); at = at->a)
+            spine.push_back(at);
+          F64 acc = number(at, f);
+          for (size_t i = spine.size(); i > base; --i) {
+            const ScriptExpr* link = spine[i - 1];
+            F64 b = number(link->b, f);
+            acc = arith(link->op, acc, b);
+          }
+          spine.resize(base);
+          return acc;
         }
         break;
       case ExprKind::Unary: {
@@ -353,19 +369,32 @@ public:
     }
   }
 
-  // Appends the text of a concatenation tree without making its parts as separate values.
+  // Appends the text of a concatenation tree without making its parts as separate values. The
+  // tree leans left (%a @ %b @ %c ...): its spine is walked, not recursed down.
   static void append(const ScriptExpr* e, ScriptFrame& f, std::string& text) {
-    if (isConcat(e)) {
-      append(e->a, f, text);
-      switch (e->op) {
+    std::vector<const ScriptExpr*>& spine = state().chainSpine;
+    const size_t base = spine.size();
+    const ScriptExpr* at = e;
+    for (; isConcat(at); at = at->a)
+      spine.push_back(at);
+    appendOperand(at, f, text);
+    for (size_t i = spine.size(); i > base; --i) {
+      const ScriptExpr* link = spine[i - 1];
+      switch (link->op) {
         case TokenKind::Spc: text.push_back(' '); break;
         case TokenKind::Tab: text.push_back('\t'); break;
         case TokenKind::Nl: text.push_back('\n'); break;
         default: break;
       }
-      append(e->b, f, text);
-      return;
+      if (isConcat(link->b))
+        append(link->b, f, text);
+      else
+        appendOperand(link->b, f, text);
     }
+    spine.resize(base);
+  }
+
+  static void appendOperand(const ScriptExpr* e, ScriptFrame& f, std::string& text) {
     ScriptTemp t(stack());
     ref(e, f, *t).appendTo(text);
   }
@@ -824,22 +853,50 @@ void Eval::evalNew(const ScriptExpr* e, ScriptFrame& f, ScriptValue& out, SimObj
 
 // ---- ScriptRunScope
 
-ScriptRunScope::ScriptRunScope() {
+ScriptRunScope::ScriptRunScope(const char* name) {
   ScriptEngineState& st = state();
   mSavedFile = st.currentFile;
-  if (st.entryDepth++ == 0) {
+  mSavedStepLimit = st.stepLimit;
+  mOutermost = st.entryDepth++ == 0;
+  if (mOutermost) {
     st.stackBase = static_cast<const char*>(__builtin_frame_address(0));
     st.steps = 0;
+    st.stepLimit = st.stepBudget;
     st.aborting = false;
+    return;
   }
+  if (st.aborting) {
+    mEntered = false;
+    return;
+  }
+  if (name) {
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    dsize_t used = st.stackBase > here ? dsize_t(st.stackBase - here) : dsize_t(here - st.stackBase);
+    if (st.callDepth >= st.maxCallDepth || used > st.maxStackBytes) {
+      Con::errorf("%s: script calls nested too deeply (more than %d); run stopped.", name, st.callDepth);
+      mEntered = false;
+      return;
+    }
+    ++st.callDepth;
+    mCounted = true;
+  }
+  if (st.stepBudget)
+    st.stepLimit = st.steps + (st.stepLimit > st.steps ? st.stepLimit - st.steps : 0) / 2;
 }
 
 ScriptRunScope::~ScriptRunScope() {
   ScriptEngineState& st = state();
   st.currentFile = mSavedFile;
-  if (--st.entryDepth == 0)
+  st.stepLimit = mSavedStepLimit;
+  if (mCounted)
+    --st.callDepth;
+  // What ended this run ends here; an enclosing run being ended goes on being ended.
+  if (mEntered)
     st.aborting = false;
+  --st.entryDepth;
 }
+
+bool ScriptRunScope::failed() const { return !mEntered || state().aborting; }
 
 // ---- ScriptEvaluator
 

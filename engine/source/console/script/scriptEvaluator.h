@@ -24,17 +24,31 @@ struct ScriptFrame {
   ScriptValue* result = nullptr;        // where `return` leaves its value
 };
 
-// Marks an entry into script from C++: the outermost one starts a run (steps, stack base) and
-// clears a stopped run when it ends.
+// Marks an entry into script from C++: a run of its own. The outermost one starts the steps and
+// the stack base. A limit hit inside a run (depth, steps, string length) ends that run only: it
+// fails and the code that started it goes on. A nested run gets half the steps its enclosing run
+// has left, so the enclosing one can go on after it and the whole stays within the budget.
 class ScriptRunScope {
 public:
-  ScriptRunScope();
+  // `name` ("exec", "eval") makes the run count as one more level of nesting, like a script
+  // call, and names it when that is too deep.
+  explicit ScriptRunScope(const char* name = nullptr);
   ~ScriptRunScope();
   ScriptRunScope(const ScriptRunScope&) = delete;
   ScriptRunScope& operator=(const ScriptRunScope&) = delete;
 
+  // False when the run may not start: it would nest too deeply (one error line), or an enclosing
+  // run is being ended.
+  bool entered() const { return mEntered; }
+  // Whether the run failed: not entered, or ended by a limit.
+  bool failed() const;
+
 private:
   StringTableEntry mSavedFile;
+  U64 mSavedStepLimit = 0;
+  bool mOutermost = false;
+  bool mEntered = true;
+  bool mCounted = false;
 };
 
 class ScriptEvaluator {

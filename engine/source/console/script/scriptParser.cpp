@@ -92,12 +92,19 @@ private:
       if (c && c->depth > d)
         d = c->depth;
     };
-    take(e->a);
+    // A link of an operator chain (1 + 2 + 3 ...) is as high as the chain below it: the
+    // evaluator walks a chain, so only real nesting counts.
+    const ScriptChain chain = scriptChainFamily(e);
+    const bool link = chain != ScriptChain::None && scriptChainFamily(e->a) == chain;
+    if (!link)
+      take(e->a);
     take(e->b);
     take(e->c);
     for (const ScriptExpr* c : e->list)
       take(c);
     e->depth = d + 1;
+    if (link && e->a->depth > e->depth)
+      e->depth = e->a->depth;
     if (e->depth > ScriptParser::MaxNesting && !mFailed) {
       mFailed = true;
       mErrorLine = e->line;

@@ -1,0 +1,1 @@
+$s = "eval($s);"; eval($s); $t = "eval($t); eval($t);"; echo("went on");

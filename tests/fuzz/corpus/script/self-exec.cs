@@ -1,0 +1,1 @@
+$runs = 0; exec("./input.cs"); echo($runs++);
