@@ -142,6 +142,33 @@ TEST_F(ConsoleVariablesTest, BoundVariablesReadAndWriteTheirStorage) {
   EXPECT_EQ(o, nullptr);
 }
 
+// A number assigned in script reaches numeric storage as the number, not as its printed text.
+TEST_F(ConsoleVariablesTest, BoundVariablesTakeScriptNumbersAsNumbers) {
+  bool b = false;
+  S32 i = 0;
+  F32 f = 0;
+  Con::addVariable("nBool", TypeBool, &b);
+  Con::addVariable("nInt", TypeS32, &i);
+  Con::addVariable("nFloat", TypeF32, &f);
+  const struct {
+    const char* script;
+    const char* result;
+  } cases[] = {
+      {"$nInt = 4294967295; return $nInt & 0xFF;", "255"},
+      {"$nInt = 0xFFFFFFFF; return $nInt | 0;", "-1"},
+      {"$nInt = 3000000000; return $nInt;", "-1294967296"},
+      {"$nFloat = 16777217.5; return $nFloat - 16777216;", "2"},
+      {"$nFloat = 0.1234567; return $nFloat;", "0.123457"},
+      {"$nBool = 0.5; return $nBool;", "1"},
+  };
+  for (const auto& c : cases)
+    EXPECT_STREQ(Con::evaluate(c.script), c.result) << c.script;
+  Con::evaluate("$nInt = 4294967295; $nFloat = 0.1234567;");
+  EXPECT_EQ(i, -1);
+  EXPECT_EQ(f, 0.1234567f);
+  EXPECT_TRUE(b);
+}
+
 TEST_F(ConsoleVariablesTest, PrintingGoesOutAtThreeLevelsLineByLine) {
   Con::printf("n %d", 1);
   Con::warnf("w %s", "two");

@@ -30,8 +30,15 @@ void Dictionary::bind(StringTableEntry name, S32 type, void* addr) {
   e->mText.clear();
   e->mTextValid = true;
   e->mNumberValid = true;
+  e->mIsNumber = false;
   e->mNumber = 0;
 }
+
+namespace {
+bool isNumericType(S32 type) { return type == TypeBool || type == TypeS32 || type == TypeF32; }
+}  // namespace
+
+bool Dictionary::Entry::isNumber() const { return mType >= 0 ? isNumericType(mType) : mIsNumber; }
 
 void Dictionary::reset() { mEntries.clear(); }
 
@@ -57,6 +64,7 @@ void Dictionary::Entry::setStringValue(const char* value) {
   mText.assign(value);
   mTextValid = true;
   mNumberValid = false;
+  mIsNumber = false;
 }
 
 F64 Dictionary::Entry::getFloatValue() {
@@ -80,15 +88,29 @@ F64 Dictionary::Entry::getFloatValue() {
 }
 
 void Dictionary::Entry::setFloatValue(F64 value) {
-  if (mType >= 0) {
-    char buf[64];
-    Con::formatNumber(buf, sizeof(buf), value);
-    setStringValue(buf);
-    return;
+  switch (mType) {
+    case -1:
+      mNumber = value;
+      mNumberValid = true;
+      mTextValid = false;
+      mIsNumber = true;
+      return;
+    case TypeF32:
+      *static_cast<F32*>(mDataPtr) = F32(value);
+      return;
+    case TypeS32:
+      *static_cast<S32*>(mDataPtr) = Con::toS32(value);
+      return;
+    case TypeBool:
+      *static_cast<bool*>(mDataPtr) = value != 0;
+      return;
+    default: {
+      char buf[64];
+      Con::formatNumber(buf, sizeof(buf), value);
+      setStringValue(buf);
+      return;
+    }
   }
-  mNumber = value;
-  mNumberValid = true;
-  mTextValid = false;
 }
 
 S32 Dictionary::Entry::getIntValue() {

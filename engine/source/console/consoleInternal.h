@@ -108,8 +108,10 @@ namespace Con {
     virtual const char* call(Namespace::Entry* entry, SimObject* thisObj, S32 argc, const char** argv) = 0;
   };
 
-  // Global variables. A variable is text that may also hold its number; a bound variable reads
-  // and writes its C++ storage through its console type.
+  // Global variables. A variable holds what it was given: text (which may also cache its number)
+  // or a number (whose text is made by the number rule when asked for). A bound variable reads
+  // and writes its C++ storage; numbers go straight into bool, S32 and F32 storage, everything
+  // else through the console type's text.
   class Dictionary {
   public:
     class Entry {
@@ -119,9 +121,11 @@ namespace Con {
       const char* getStringValue();
       void setStringValue(const char* value);
       F64 getFloatValue();
-      void setFloatValue(F64 value);   // stored as the console prints numbers
+      void setFloatValue(F64 value);
       S32 getIntValue();
       void setIntValue(S32 value);
+      // True when the value is a number (assigned as one, or bound to bool, S32 or F32 storage).
+      bool isNumber() const;
       bool isBound() const { return mType >= 0; }
       S32 getBoundType() const { return mType; }
       void* getBoundAddress() const { return mDataPtr; }
@@ -134,6 +138,7 @@ namespace Con {
       F64 mNumber = 0;
       bool mTextValid = true;
       bool mNumberValid = true;
+      bool mIsNumber = false;
     };
 
     Entry* lookup(StringTableEntry name) const;

@@ -2,6 +2,9 @@
 
 #include "scriptTest.h"
 
+#include "console/consoleInternal.h"
+#include "core/stringTable.h"
+
 namespace {
 
 struct ExprCase {
@@ -76,6 +79,44 @@ TEST_F(ScriptValueTest, IntegerOperatorsWorkOnSigned32BitValues) {
   };
   for (const ExprCase& c : cases)
     EXPECT_EQ(value(c.expr), c.expected) << c.expr;
+}
+
+// Each row runs once with a local and once with a global in place of V: a variable keeps the
+// number it was given, not the text that number prints as.
+TEST_F(ScriptValueTest, GlobalsKeepNumbersAsLocalsDo) {
+  const struct {
+    const char* script;
+    const char* expected;
+  } cases[] = {
+      {"V = 4294967295; return V & 0xFF;", "255"},
+      {"V = 16777217.5; return V - 16777217;", "0.5"},
+      {"V = 0.1234567; return V * 10000000;", "1234567"},
+      {"V = 0xFFFFFFFF; return V | 0;", "-1"},
+      {"V = 0x80000000; return V >> 31;", "-1"},
+      {"V = 0xFF00FF00; return V & 0xFFFF;", "65280"},
+      {"V = 3000000000; return V - 2999999999;", "1"},
+      {"V = 1 / 3; return V * 3;", "1"},
+      {"V = 16777216.5; V++; V += 0.25; return V - 16777216;", "1.75"},
+      {"V = 10000000001; %c = V; return %c - 10000000000;", "1"},
+      {"V = 123456789.5; return V @ \"\";", "1.23457e+08"},   // text only when asked for
+      {"V = \"1.50\"; return V @ \"\";", "1.50"},            // text stays text
+      {"V = 0xFFFFFFFF; return (V & 0xFF) SPC V;", "255 -1"},
+  };
+  for (const auto& c : cases) {
+    for (const char* var : {"%v", "$v"}) {
+      std::string script = c.script;
+      for (size_t at; (at = script.find('V')) != std::string::npos;)
+        script.replace(at, 1, var);
+      EXPECT_EQ(run(script), c.expected) << script;
+    }
+  }
+  EXPECT_TRUE(warnings().empty());
+  // C++ reading the global sees the number too.
+  run("$v = 4294967295;");
+  EXPECT_EQ(Con::getIntVariable("$v"), -1);
+  run("$v = 16777217.5;");
+  EXPECT_DOUBLE_EQ(Con::lookupGlobal(StringTable->insert("v"), false)->getFloatValue(), 16777217.5);
+  EXPECT_STREQ(Con::getVariable("$v"), "1.67772e+07");
 }
 
 TEST_F(ScriptValueTest, DivisionByZeroGivesZeroLikeTheRemainder) {

@@ -35,7 +35,7 @@ bool equalsIgnoreCase(const char* a, const char* b) {
 
 // An object named by a value: an id held as a number is found without parsing text.
 SimObject* findObjectByValue(const ScriptValue& v) {
-  if (v.isNumberOnly()) {
+  if (v.isNumber()) {
     F64 n = v.getNumber();
     if (n >= 0 && n <= 4294967295.0 && n == std::floor(n))
       return Sim::findObjectById(SimObjectId(n));
@@ -295,14 +295,9 @@ public:
       case ExprKind::Local:
         out.assign(f.slots[e->slot]);
         return;
-      case ExprKind::Global: {
-        Con::Dictionary::Entry* g = Con::lookupGlobal(e->name, false);
-        if (g)
-          out.setText(g->getStringValue());
-        else
-          out.setEmpty();
+      case ExprKind::Global:
+        readGlobal(Con::lookupGlobal(e->name, false), out);
         return;
-      }
       case ExprKind::LocalArray:
       case ExprKind::GlobalArray:
       case ExprKind::Field: {
@@ -458,11 +453,21 @@ public:
     }
   }
 
+  // A global holding a number reads as that number; its text is made only if someone asks.
+  static void readGlobal(Con::Dictionary::Entry* g, ScriptValue& out) {
+    if (!g)
+      out.setEmpty();
+    else if (g->isNumber())
+      out.setNumber(g->getFloatValue());
+    else
+      out.setText(g->getStringValue());
+  }
+
   static void read(LValue& lv, ScriptValue& out) {
     if (lv.local) {
       out.assign(*lv.local);
     } else if (lv.global) {
-      out.setText(lv.global->getStringValue());
+      readGlobal(lv.global, out);
     } else if (lv.field) {
       SimObject* obj = lv.object ? Sim::findObjectById(lv.objectId) : nullptr;
       const char* v = obj ? obj->getDataField(lv.field, lv.hasArray ? lv.array.c_str() : nullptr) : "";
@@ -476,7 +481,7 @@ public:
     if (lv.local) {
       lv.local->assign(v);
     } else if (lv.global) {
-      if (v.isNumberOnly())
+      if (v.isNumber())
         lv.global->setFloatValue(v.getNumber());
       else
         lv.global->setStringValue(v.getText());

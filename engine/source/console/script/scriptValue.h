@@ -16,32 +16,38 @@ public:
     mText.clear();
     mHasText = true;
     mHasNumber = true;
+    mIsNumber = false;
     mNumber = 0;
   }
   void setNumber(F64 value) {
     mNumber = value;
     mHasNumber = true;
     mHasText = false;
+    mIsNumber = true;
   }
   void setText(const char* text) {
     mText.assign(text);
     mHasText = true;
     mHasNumber = false;
+    mIsNumber = false;
   }
   void setText(const char* text, dsize_t length) {
     mText.assign(text, length);
     mHasText = true;
     mHasNumber = false;
+    mIsNumber = false;
   }
   void setText(std::string&& text) {
     mText = std::move(text);
     mHasText = true;
     mHasNumber = false;
+    mIsNumber = false;
   }
   void assign(const ScriptValue& other) {
     mNumber = other.mNumber;
     mHasNumber = other.mHasNumber;
     mHasText = other.mHasText;
+    mIsNumber = other.mIsNumber;
     if (other.mHasText)
       mText.assign(other.mText);
   }
@@ -65,6 +71,7 @@ public:
   std::string& editText() {
     makeText();
     mHasNumber = false;
+    mIsNumber = false;
     return mText;
   }
   // Appends the text (made once and kept, so a number joined in a loop is formatted once).
@@ -72,9 +79,9 @@ public:
     makeText();
     out.append(mText);
   }
-  // True when the value was made as a number (no text has been given).
-  bool isNumberOnly() const { return mHasNumber && !mHasText; }
-  bool hasText() const { return mHasText; }
+  // True when the value was made as a number: any text it has was made from that number, so the
+  // number, not the text, is what a variable should keep.
+  bool isNumber() const { return mIsNumber; }
 
 private:
   void makeText() const {
@@ -89,4 +96,5 @@ private:
   mutable std::string mText;
   mutable bool mHasNumber = true;
   mutable bool mHasText = true;
+  bool mIsNumber = false;
 };
