@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -163,21 +164,48 @@ TEST_F(ConsoleCallTest, FlagArgumentsReadTrueInAnyCaseOrNonZeroNumbers) {
   }
 }
 
-TEST_F(ConsoleCallTest, UnknownCommandsWarnOnceWithTheNameAsCalled) {
-  EXPECT_STREQ(Con::executef(2, "noSuchFunction", "x"), "");
-  ASSERT_EQ(lines().size(), 1u);
-  EXPECT_EQ(lines()[0].level, U32(ConsoleLogEntry::Warning));
-  EXPECT_EQ(lines()[0].text, "noSuchFunction: Unknown command.");
-
+TEST_F(ConsoleCallTest, MissingCommandsWarnOnCallsButNotOnObjectCallbacks) {
   // Methods name the first namespace of the object's chain: its name if named, else its class.
   CallProbe* unnamed = makeProbe();
   CallProbe* named = makeProbe("Alpha");
-  clearLines();
-  EXPECT_STREQ(Con::executef(unnamed, 1, "noSuchMethod"), "");
-  EXPECT_STREQ(Con::executeMethod2(named, "NoSuchMethod", "a", "b"), "");
-  ASSERT_EQ(lines().size(), 2u);
-  EXPECT_EQ(lines()[0].text, "CallProbe::noSuchMethod: Unknown command.");
-  EXPECT_EQ(lines()[1].text, "Alpha::NoSuchMethod: Unknown command.");
+  std::string alphaId = named->getIdString();
+  const struct Case {
+    const char* what;
+    std::function<const char*()> call;
+    const char* warning;   // nullptr: nothing printed
+  } cases[] = {
+      {"engine calls a global function", [] { return Con::executef(2, "noSuchFunction", "x"); },
+       "noSuchFunction: Unknown command."},
+      {"engine calls Ns::fn", [] { return Con::executef(1, "NoNs::fn"); }, "NoNs::fn: Unknown command."},
+      {"script calls a function", [] { return Con::evaluate("return noSuchFunction(1);"); },
+       "noSuchFunction: Unknown command."},
+      {"script calls a method", [] { return Con::evaluate("return Alpha.NoSuchMethod(1);"); },
+       "Alpha::NoSuchMethod: Unknown command."},
+      {"callback through executef", [&] { return Con::executef(unnamed, 1, "noSuchMethod"); }, nullptr},
+      {"callback through executeMethod2", [&] { return Con::executeMethod2(named, "NoSuchMethod", "a", "b"); },
+       nullptr},
+      {"callback on no object", [] { return Con::executeMethod1(nullptr, "onAdd", "1"); }, nullptr},
+      {"method asked for by name", [&] {
+         const char* argv[] = {"noSuchMethod", "", nullptr};
+         return Con::execute(unnamed, 2, argv);
+       },
+       "CallProbe::noSuchMethod: Unknown command."},
+  };
+  for (const Case& c : cases) {
+    clearLines();
+    EXPECT_STREQ(c.call(), "") << c.what;
+    if (!c.warning) {
+      EXPECT_TRUE(lines().empty()) << c.what << ": " << lines()[0].text;
+      continue;
+    }
+    ASSERT_EQ(lines().size(), 1u) << c.what;
+    EXPECT_EQ(lines()[0].level, U32(ConsoleLogEntry::Warning)) << c.what;
+    EXPECT_EQ(lines()[0].text, c.warning) << c.what;
+  }
+  // A defined callback still runs through the same calls.
+  Con::evaluate("function Alpha::onPoke(%this, %a) { return %this @ %a; }");
+  EXPECT_EQ(std::string(Con::executeMethod1(named, "onPoke", "!")), alphaId + "!");
+  EXPECT_EQ(std::string(Con::executef(named, 2, "onPoke", "?")), alphaId + "?");
   EXPECT_FALSE(Con::isFunction("noSuchFunction"));
   EXPECT_TRUE(Con::isFunction("ECHO"));
   EXPECT_TRUE(Con::isMethod(named, "SETFLAG"));

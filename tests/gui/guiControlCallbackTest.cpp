@@ -41,9 +41,11 @@ TEST_F(GuiControlCallbackTest, MouseEnterAndLeaveAreRaisedWithoutTheTest) {
   hot->onMouseLeave(event);
   EXPECT_EQ(scripts.countOf("onMouseEnter"), 1u);
   EXPECT_EQ(scripts.countOf("onMouseLeave"), 1u);
+  // A control whose scripts leave the callback out hears nothing and says nothing.
+  clearLines();
   cold->onMouseEnter(event);
-  EXPECT_TRUE(hasLine(ConsoleLogEntry::Warning, "Cold::onMouseEnter: Unknown command."))
-      << (lines().empty() ? "" : lines().back().text);
+  cold->onMouseLeave(event);
+  EXPECT_TRUE(lines().empty()) << lines().front().text;
 }
 
 TEST_F(GuiControlCallbackTest, ActionRunsTheCommandOrRaisesOnAction) {

@@ -117,6 +117,28 @@ void formatResult(ConsoleLogEntry::Level level, const char* fmt, va_list args) {
   Con::printLine(level, big.c_str());
 }
 
+// Method argv[0] on obj. warnMissing: a call the scripts asked for names a missing method in one
+// warning; a callback the engine raises on an object the scripts need not define stays quiet.
+const char* callMethod(SimObject* obj, S32 argc, const char* argv[], bool warnMissing) {
+  if (argc < 2 || !argv[0])
+    return "";
+  if (!obj) {
+    if (warnMissing)
+      Con::warnf("%s: Unknown command.", argv[0]);
+    return "";
+  }
+  Namespace* ns = obj->getNamespace();
+  StringTableEntry fn = StringTable->lookup(argv[0]);
+  Namespace::Entry* e = (ns && fn) ? ns->lookup(fn) : nullptr;
+  if (!e) {
+    if (warnMissing)
+      Con::warnf("%s::%s: Unknown command.", ns ? ns->getName() : "", argv[0]);
+    return "";
+  }
+  argv[1] = obj->getIdString();
+  return e->execute(argc, argv, obj);
+}
+
 const char* callVarArgs(SimObject* obj, S32 argc, va_list args) {
   // Room for the object's id in argv[1] when calling a method.
   constexpr S32 MaxArgs = 32;
@@ -129,7 +151,7 @@ const char* callVarArgs(SimObject* obj, S32 argc, va_list args) {
   }
   if (argc <= 0)
     return "";
-  return obj ? Con::execute(obj, out, argv) : Con::execute(out, argv);
+  return obj ? callMethod(obj, out, argv, false) : Con::execute(out, argv);
 }
 
 }  // namespace
@@ -379,13 +401,21 @@ void setBoolVariable(const char* name, bool value) {
   state().globals.add(variableKey(name))->setStringValue(value ? "1" : "0");
 }
 
+namespace {
+// The variable's entry when it holds a value (a number, or text that is not empty).
+Dictionary::Entry* setGlobal(const char* name) {
+  Dictionary::Entry* e = state().globals.lookup(variableKey(name));
+  return e && (e->isNumber() || *e->getStringValue()) ? e : nullptr;
+}
+}  // namespace
+
 S32 getIntVariable(const char* name, S32 def) {
-  const char* v = getVariable(name);
-  return *v ? parseInt(v) : def;
+  Dictionary::Entry* e = setGlobal(name);
+  return e ? e->getIntValue() : def;
 }
 F32 getFloatVariable(const char* name, F32 def) {
-  const char* v = getVariable(name);
-  return *v ? F32(parseNumber(v)) : def;
+  Dictionary::Entry* e = setGlobal(name);
+  return e ? F32(e->getFloatValue()) : def;
 }
 bool getBoolVariable(const char* name, bool def) {
   const char* v = getVariable(name);
@@ -423,22 +453,7 @@ const char* execute(S32 argc, const char* argv[]) {
 }
 
 const char* execute(SimObject* obj, S32 argc, const char* argv[]) {
-  if (argc < 2 || !argv[0])
-    return "";
-  if (!obj) {
-    warnf("%s: Unknown command.", argv[0]);
-    return "";
-  }
-  Namespace* ns = obj->getNamespace();
-  StringTableEntry fn = StringTable->lookup(argv[0]);
-  Namespace::Entry* e = (ns && fn) ? ns->lookup(fn) : nullptr;
-  if (!e) {
-    const char* nsName = ns ? ns->getName() : "";
-    warnf("%s::%s: Unknown command.", nsName, argv[0]);
-    return "";
-  }
-  argv[1] = obj->getIdString();
-  return e->execute(argc, argv, obj);
+  return callMethod(obj, argc, argv, true);
 }
 
 const char* executef(S32 argc, ...) {

@@ -78,7 +78,8 @@ namespace Con {
   F32 getFloatVariable(const char* name, F32 def = 0);
   bool getBoolVariable(const char* name, bool def = false);
   // Binds a global to C++ storage of a console type (TypeBool, TypeS32, TypeF32, TypeString,
-  // TypePoint3F, TypeSimObjectPtr, ...): every read and write goes through the type's text form.
+  // TypePoint3F, TypeSimObjectPtr, ...). Numbers reach bool, S32 and F32 storage as numbers; every
+  // other read and write goes through the type's text form.
   void addVariable(const char* name, S32 type, void* addr);
   // Con::lookupGlobal (the variable entry handle) is in consoleInternal.h.
 
@@ -86,8 +87,11 @@ namespace Con {
   // Global function argv[0]. A missing function prints "NAME: Unknown command." and gives "".
   const char* execute(S32 argc, const char* argv[]);
   // Method argv[0] on obj through its namespace chain; writes obj's id text into argv[1] itself.
+  // A missing method prints "Ns::NAME: Unknown command." (a call the scripts asked for).
   const char* execute(SimObject* obj, S32 argc, const char* argv[]);
   // argc counts the strings passed (the name and the arguments; for methods not the object).
+  // On an object these are callbacks: a method its namespaces lack does nothing, prints nothing
+  // and gives "" (so do executeMethod1..4).
   const char* executef(S32 argc, ...);
   const char* executef(SimObject* obj, S32 argc, ...);
   const char* executeFunction0(const char* name);
