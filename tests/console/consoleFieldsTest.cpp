@@ -44,8 +44,8 @@ public:
   ColorF cf;
   ColorI ci;
   MatrixF mat;
-  SimObject* obj = nullptr;
-  FieldProbeData* db = nullptr;
+  SimObjectPtr<SimObject> obj;
+  SimObjectPtr<FieldProbeData> db;
   S32 slots[3] = {0, 0, 0};
   S32 camnode[4] = {0, 0, 0, 0};
   F32 guarded = 0;
@@ -207,6 +207,49 @@ TEST_F(ConsoleFieldsTest, DatablockReferencesCheckTheirClass) {
   EXPECT_EQ(countLines(ConsoleLogEntry::Normal,
                        "Object 'NoSuchThing' is not a member of the 'FieldProbeData' data block class"),
             1u);
+}
+
+// A reference must not outlive its object: after the delete the field and the bound variable
+// read as none, and an object made afterwards (perhaps in the same memory) is not named by them.
+TEST_F(ConsoleFieldsTest, ReferencesReadAsNoneOnceTheirObjectIsDeleted) {
+  SimObjectPtr<SimObject> boundObj;
+  SimObjectPtr<FieldProbeData> boundDb;
+  Con::addVariable("refObj", TypeSimObjectPtr, &boundObj);
+  Con::addVariable("refDb", TypeFieldProbeDataPtr, &boundDb);
+  const struct {
+    const char* make;   // evaluates to the new object's id
+    const char* field;
+    const char* variable;
+  } cases[] = {
+      {"return new SimObject(Target);", "obj", "$refObj"},
+      {"return new SimObject();", "obj", "$refObj"},
+      {"datablock FieldProbeData(TargetData) {}; return TargetData.getId();", "db", "$refDb"},
+  };
+  for (const auto& c : cases) {
+    const std::string id = Con::evaluate(c.make);
+    SimObject* target = Sim::findObject(id.c_str());
+    ASSERT_NE(target, nullptr) << c.make;
+    const std::string shown = Con::objectRefText(target);
+    const std::string field = std::string("Probe.") + c.field;
+    Con::evaluate((field + " = " + id + "; " + c.variable + " = " + id + ";").c_str());
+    EXPECT_EQ(Con::evaluate(("return " + field + ";").c_str()), shown) << c.make;
+    EXPECT_EQ(Con::evaluate((std::string("return ") + c.variable + ";").c_str()), shown) << c.make;
+
+    target->deleteObject();
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(Con::evaluate(("return " + field + ";").c_str()), std::string()) << c.make << round;
+      EXPECT_EQ(Con::evaluate((std::string("return ") + c.variable + ";").c_str()), std::string())
+          << c.make << round;
+      EXPECT_EQ(Con::evaluate(("return isObject(" + field + ");").c_str()), std::string("0")) << c.make;
+      // A new object of the same class, as the next round would find it.
+      Con::evaluate(c.make);
+    }
+    Con::evaluate("if (isObject(Target)) Target.delete(); if (isObject(TargetData)) TargetData.delete();");
+  }
+  EXPECT_TRUE(probe->obj.isNull());
+  EXPECT_TRUE(probe->db.isNull());
+  EXPECT_TRUE(boundObj.isNull());
+  EXPECT_TRUE(boundDb.isNull());
 }
 
 TEST_F(ConsoleFieldsTest, ArraysAndNumberedFamilies) {

@@ -94,7 +94,7 @@ TEST_F(ConsoleVariablesTest, BoundVariablesReadAndWriteTheirStorage) {
   F32 f = 0.5f;
   const char* s = StringTable->insert("start", true);
   Point3F p(1, 2, 3);
-  SimObject* o = nullptr;
+  SimObjectPtr<SimObject> o;
   Con::addVariable("bBool", TypeBool, &b);
   Con::addVariable("$bInt", TypeS32, &i);
   Con::addVariable("bFloat", TypeF32, &f);

@@ -386,7 +386,7 @@ TEST_F(ShapeBaseExplodeTest, GhostExplodesOnceWhenItIsDestroyed) {
   EXPECT_NEAR(boom.normal.y, 1.0f, 0.05f);
   // The debris shape breaks into its one part, under a default debris datablock.
   EXPECT_EQ(EffectRecord::get().count(EffectRecord::Debris), 1u);
-  EXPECT_NE(data->debris, nullptr);
+  EXPECT_FALSE(data->debris.isNull());
   EXPECT_EQ(ghost->getDamageDir(), Point3F(0, 0, 1));
 
   // Still destroyed: no second explosion.

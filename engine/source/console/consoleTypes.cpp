@@ -226,12 +226,12 @@ public:
 
 class SimObjectPtrType : public ConsoleBaseType {
 public:
-  SimObjectPtrType(S32 id, const char* name) : ConsoleBaseType(id, sizeof(SimObject*), name) {}
+  SimObjectPtrType(S32 id, const char* name) : ConsoleBaseType(id, sizeof(SimObjectPtr<SimObject>), name) {}
   void setData(void* dptr, S32 argc, const char** argv, const EnumTable*) const override {
-    *static_cast<SimObject**>(dptr) = Con::findObjectRef(argc > 0 ? argv[0] : "");
+    *static_cast<SimObjectPtr<SimObject>*>(dptr) = Con::findObjectRef(argc > 0 ? argv[0] : "");
   }
   const char* getData(void* dptr, const EnumTable*) const override {
-    return Con::objectRefText(*static_cast<SimObject**>(dptr));
+    return Con::objectRefText(static_cast<SimObjectPtr<SimObject>*>(dptr)->getObject());
   }
 };
 

@@ -3,6 +3,7 @@
 // text. Built-in ids are fixed; pointer-to-datablock types get theirs at start-up.
 
 #include "console/console.h"
+#include "console/sim/simObject.h"
 
 struct EnumTable;
 
@@ -21,7 +22,7 @@ enum ConsoleTypeIds : S32 {
   TypeColorI,           // ColorI "r g b a", components clamped to 0..255
   TypeMatrixPosition,   // MatrixF: its position "x y z"
   TypeMatrixRotation,   // MatrixF: its rotation as axis and angle "x y z degrees"
-  TypeSimObjectPtr,     // SimObject*: by name or id; shown as the name, else the id
+  TypeSimObjectPtr,     // SimObjectPtr<SimObject>: by name or id; shown as the name, else the id
   NumBuiltinConsoleTypes
 };
 
@@ -63,23 +64,24 @@ namespace Con {
   const char* objectRefText(SimObject* obj);
 }
 
-// Pointer to a datablock class T: set by name or id with a class check (a wrong or unknown object
-// prints one normal-level line and clears the pointer), shown as the object's name.
+// Reference to a datablock class T, kept in a SimObjectPtr<T> so that it reads as none once the
+// datablock is deleted: set by name or id with a class check (a wrong or unknown object prints one
+// normal-level line and clears the reference), shown as the object's name.
 template <class T>
 class DataBlockPtrType : public ConsoleBaseType {
 public:
   DataBlockPtrType(const char* typeName, const char* className)
-      : ConsoleBaseType(-1, sizeof(T*), typeName), mClassName(className) {}
+      : ConsoleBaseType(-1, sizeof(SimObjectPtr<T>), typeName), mClassName(className) {}
   void setData(void* dptr, S32 argc, const char** argv, const EnumTable*) const override {
-    T** target = static_cast<T**>(dptr);
+    SimObjectPtr<T>& target = *static_cast<SimObjectPtr<T>*>(dptr);
     const char* text = argc > 0 ? argv[0] : "";
     SimObject* found = Con::findObjectRef(text);
-    *target = found ? dynamic_cast<T*>(found) : nullptr;
-    if (!*target && text[0])
+    target = found ? dynamic_cast<T*>(found) : nullptr;
+    if (target.isNull() && text[0])
       Con::printf("Object '%s' is not a member of the '%s' data block class", text, mClassName);
   }
   const char* getData(void* dptr, const EnumTable*) const override {
-    return Con::objectRefText(*static_cast<T**>(dptr));
+    return Con::objectRefText(static_cast<SimObjectPtr<T>*>(dptr)->getObject());
   }
 
 private:

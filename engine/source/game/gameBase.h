@@ -129,7 +129,7 @@ private:
   // dataBlock writes after registration go through setDataBlock.
   static bool setDataBlockProperty(ConsoleObject* obj, const char* data);
 
-  GameBaseData* mDataBlock = nullptr;
+  SimObjectPtr<GameBaseData> mDataBlock;
   StringTableEntry mNameTag;
   ProcessList* mProcessList = nullptr;
   SimObjectPtr<GameBase> mAfterObject;

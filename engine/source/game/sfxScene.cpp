@@ -21,7 +21,7 @@ IMPLEMENT_CO_DATABLOCK_V1(SFXScene);
 IMPLEMENT_CO_DATABLOCK_V1(SFXScenes);
 
 SFXScene::SFXScene() {
-  for (SFXProfile*& profile : mProfiles) profile = nullptr;
+
   CMS::registerReceiver(AudioModuleId, &SFXScene::onCmsMessage);
 }
 
@@ -32,7 +32,7 @@ SFXScene::~SFXScene() {
 void SFXScene::initPersistFields() {
   Parent::initPersistFields();
   addNumberedFields("ProfileId%d", ProfileCount, TypeSFXProfilePtr, Offset(mProfiles, SFXScene),
-                    sizeof(SFXProfile*));
+                    sizeof(SimObjectPtr<SFXProfile>));
 }
 
 void SFXScene::onCmsMessage(const char* message) {

@@ -25,7 +25,7 @@ class SFXScene : public SimDataBlock {
   // Traces the two messages the audio module answers; any other text does nothing.
   static void onCmsMessage(const char* message);
 
-  SFXProfile* mProfiles[ProfileCount];
+  SimObjectPtr<SFXProfile> mProfiles[ProfileCount];
 };
 
 class SFXScenes : public SimDataBlock {

@@ -63,9 +63,9 @@ class ShapeBaseData : public GameBaseData {
   StringTableEntry shapeName;
   StringTableEntry cloakTexName;
   bool emap = false;
-  ExplosionData* explosion = nullptr;
-  ExplosionData* underwaterExplosion = nullptr;
-  DebrisData* debris = nullptr;
+  SimObjectPtr<ExplosionData> explosion;
+  SimObjectPtr<ExplosionData> underwaterExplosion;
+  SimObjectPtr<DebrisData> debris;
   bool renderWhenDestroyed = true;
   StringTableEntry debrisShapeName = nullptr;
   // Ids as received, until preload resolves them (0: none).

@@ -77,7 +77,7 @@ class ShapeBaseImageData : public GameBaseData {
   // ---- console fields ----------------------------------------------------------------------------
   bool emap = false;
   StringTableEntry shapeName;
-  ProjectileData* projectile = nullptr;
+  SimObjectPtr<ProjectileData> projectile;
   bool cloakable = true;
   S32 mountPoint = 0;
   MatrixF mountOffset;
@@ -92,7 +92,7 @@ class ShapeBaseImageData : public GameBaseData {
   ColorF lightColor;
   S32 lightTime = 1000;
   F32 lightRadius = 10.0f;
-  DebrisData* casing = nullptr;
+  SimObjectPtr<DebrisData> casing;
   Point3F shellExitDir;
   F32 shellExitVariance = 20.0f;
   F32 shellVelocity = 1.0f;
@@ -125,9 +125,9 @@ class ShapeBaseImageData : public GameBaseData {
   S32 stateRecoil[MaxStates];
   StringTableEntry stateSequence[MaxStates];
   bool stateSequenceRandomFlash[MaxStates];
-  SFXProfile* stateSound[MaxStates];
+  SimObjectPtr<SFXProfile> stateSound[MaxStates];
   StringTableEntry stateScript[MaxStates];
-  ParticleEmitterData* stateEmitter[MaxStates];
+  SimObjectPtr<ParticleEmitterData> stateEmitter[MaxStates];
   F32 stateEmitterTime[MaxStates];
   StringTableEntry stateEmitterNode[MaxStates];
   bool stateIgnoreLoadedForReady[MaxStates];

@@ -24,7 +24,7 @@ class SFXProfile : public SimDataBlock {
   StringTableEntry getFilename() const { return mFilename; }
 
   StringTableEntry mFilename = nullptr;
-  SFXDescription* mDescription = nullptr;
+  SimObjectPtr<SFXDescription> mDescription;
   bool mPreload = false;
   StringTableEntry mObjectName = nullptr;
 

@@ -204,13 +204,13 @@ TEST_F(EffectsTest, DataBlockPointerTypesResolveByName) {
                        TypeProjectileDataPtr};
   const char* names[] = {"Bubbles", "BigSplash", "Bang", "Casing", "Bolt"};
   for (size_t i = 0; i < 5; ++i) {
-    void* ptr = nullptr;
+    SimObjectPtr<SimDataBlock> ptr;
     Con::setData(types[i], &ptr, 0, names[i]);
-    EXPECT_NE(ptr, nullptr) << names[i];
+    EXPECT_FALSE(ptr.isNull()) << names[i];
     EXPECT_STREQ(Con::getData(types[i], &ptr, 0), names[i]);
     // The next type in the table is another class: refused.
     Con::setData(types[(i + 1) % 5], &ptr, 0, names[i]);
-    EXPECT_EQ(ptr, nullptr) << names[i];
+    EXPECT_TRUE(ptr.isNull()) << names[i];
   }
 }
 TEST_F(EffectsTest, DataBlocksReadBackWhatTheyPacked) {

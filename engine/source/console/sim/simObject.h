@@ -178,3 +178,14 @@ public:
   operator T*() const { return getObject(); }   // NOLINT
   bool isNull() const { return mObj == nullptr; }
 };
+
+namespace Sim {
+  // findObject into a self-clearing reference.
+  template <class T>
+  bool findObject(SimObjectId id, SimObjectPtr<T>& out) {
+    T* found = nullptr;
+    findObject(id, found);
+    out = found;
+    return found != nullptr;
+  }
+}

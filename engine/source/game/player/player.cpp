@@ -15,6 +15,7 @@
 #include "platform/profiler.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/sceneGraph.h"
+#include "sfx/sfxProfile.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxSystem.h"
 #include "sim/netConnection.h"

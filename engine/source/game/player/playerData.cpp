@@ -94,7 +94,7 @@ const char* const sRecoilName[PlayerData::NumRecoilSequences] = {"light_recoil",
 
 // A received reference: resolved when the field is still empty; a failed lookup leaves it empty.
 template <class T>
-void resolveReceived(T*& field, SimObjectId id, const char* failure) {
+void resolveReceived(SimObjectPtr<T>& field, SimObjectId id, const char* failure) {
   if (field || id == 0)
     return;
   if (!Sim::findObject(id, field)) {
@@ -186,7 +186,7 @@ void PlayerData::initPersistFields() {
       "FootWadingSound",    "FootUnderwaterSound", "FootBubblesSound", "movingBubblesSound", "waterBreathSound",
       "impactSoftSound",    "impactHardSound", "impactMetalSound", "impactSnowSound"};
   for (S32 i = 0; i <= ImpactSnow; i++)
-    addField(footAndImpactSounds[i], TypeSFXProfilePtr, Offset(sound[0], PlayerData) + i * sizeof(SFXProfile*));
+    addField(footAndImpactSounds[i], TypeSFXProfilePtr, Offset(sound[0], PlayerData) + i * sizeof(SimObjectPtr<SFXProfile>));
   addField("mediumSplashSoundVelocity", TypeF32, Offset(medSplashSoundVel, PlayerData));
   addField("hardSplashSoundVelocity", TypeF32, Offset(hardSplashSoundVel, PlayerData));
   addField("exitSplashSoundVelocity", TypeF32, Offset(exitSplashSoundVel, PlayerData));
@@ -194,7 +194,7 @@ void PlayerData::initPersistFields() {
                                             "exitingWater"};
   for (S32 i = ImpactWaterEasy; i < MaxSounds; i++)
     addField(waterSounds[i - ImpactWaterEasy], TypeSFXProfilePtr,
-             Offset(sound[0], PlayerData) + i * sizeof(SFXProfile*));
+             Offset(sound[0], PlayerData) + i * sizeof(SimObjectPtr<SFXProfile>));
   addField("splash", TypeSplashDataPtr, Offset(splash, PlayerData));
   addField("splashVelocity", TypeF32, Offset(splashVelocity, PlayerData));
   addField("splashAngle", TypeF32, Offset(splashAngle, PlayerData));
