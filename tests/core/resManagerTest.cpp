@@ -189,6 +189,55 @@ TEST_F(ResManagerTest, VolumesAreSearchedAfterDirectories) {
   EXPECT_FALSE(res.fileExists("Packed/Crate.DTS"));
 }
 
+// A volume mounted as a folder: its entries are found only inside that folder (matched ignoring
+// case like a directory), under a path that finds them again, and a file on disk there wins.
+TEST_F(ResManagerTest, AVolumeMountedAsAFolder) {
+  struct FakeVolume : ResourceVolume {
+    bool findFile(const char* path, std::string* actual) override {
+      if (std::string(path) != "shapes/crate.dts" && std::string(path) != "shapes/box.dts") return false;
+      *actual = path;
+      return true;
+    }
+    bool readFile(const char* path, std::vector<U8>* bytes) override {
+      std::string s = std::string("packed ") + path;
+      bytes->assign(s.begin(), s.end());
+      return true;
+    }
+  } volume;
+  res.mountVolume(&volume, "Packs/Art");
+  struct Case {
+    const char* path;
+    const char* found;  // nullptr: not found
+  } cases[] = {
+      {"packs/art/shapes/crate.dts", "Packs/Art/shapes/crate.dts"},
+      {"PACKS\\ART\\shapes\\crate.dts", "Packs/Art/shapes/crate.dts"},
+      {"shapes/crate.dts", nullptr},            // not at the root
+      {"packs/shapes/crate.dts", nullptr},      // nor in part of the folder
+      {"packs/art", nullptr},                   // the folder itself is no file
+      {"other/art/shapes/crate.dts", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string found;
+    ASSERT_EQ(res.findFile(c.path, &found), c.found != nullptr);
+    if (!c.found) continue;
+    EXPECT_EQ(found, c.found);
+    std::vector<U8> bytes;
+    ASSERT_TRUE(res.readFile(found.c_str(), &bytes));  // the found path opens it again
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "packed shapes/crate.dts");
+  }
+  Resource<TextResource> crate = res.load("packs/art/shapes/crate.dts");
+  ASSERT_TRUE(crate);
+  EXPECT_EQ(crate->text, "packed shapes/crate.dts");
+
+  write("packs/art/shapes/box.dts", "box on disk");
+  Resource<TextResource> box = res.load("packs/art/shapes/box.dts");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->text, "box on disk");
+  res.unmountVolume(&volume);
+  EXPECT_FALSE(res.fileExists("packs/art/shapes/crate.dts"));
+}
+
 TEST_F(ResManagerTest, HandlesOutliveReset) {
   Resource<TextResource> r = res.load("demo/shapes/box.dts");
   ASSERT_TRUE(r);

@@ -88,15 +88,32 @@ bool readDiskFile(const std::string& path, std::vector<U8>* bytes) {
 
 struct Location {
   ResourceVolume* volume = nullptr;  // nullptr: on disk
-  std::string path;                  // disk path that opens it, or the volume's entry path
+  std::string path;                  // disk path that opens it, or the volume folder and entry path
+  std::string entry;                 // the volume's own path of the entry
 };
+
+struct MountedVolume {
+  ResourceVolume* volume;
+  std::vector<std::string> folder;  // components the volume's entries sit inside
+};
+
+// The path's components after `folder`'s, matched ignoring case; false when it lies elsewhere.
+bool stripFolder(const std::vector<std::string>& parts, const std::vector<std::string>& folder,
+                 std::string* rest) {
+  if (parts.size() <= folder.size()) return false;
+  for (size_t i = 0; i < folder.size(); i++)
+    if (!equalNoCase(parts[i], folder[i])) return false;
+  rest->clear();
+  for (size_t i = folder.size(); i < parts.size(); i++) *rest += (rest->empty() ? "" : "/") + parts[i];
+  return true;
+}
 
 }  // namespace
 
 struct ResManager::State {
   std::string root = ".";
   std::vector<std::string> paths;
-  std::vector<ResourceVolume*> volumes;
+  std::vector<MountedVolume> volumes;
   std::unordered_map<std::string, ResourceCreateFn> extensions;  // lower-case, with the dot
   std::unordered_map<std::string, ResourceObject*> cache;        // by cache key of the location
   std::vector<std::string> loading;                              // files whose constructor runs
@@ -112,26 +129,28 @@ struct ResManager::State {
       full.insert(full.end(), parts.begin(), parts.end());
       if (resolveOnDisk(isAbsolute(dir.c_str()) ? "/" : root, full, &where->path)) return true;
     }
-    std::string relative;
-    for (const std::string& part : parts) relative = relative.empty() ? part : relative + "/" + part;
-    for (ResourceVolume* volume : volumes) {
-      if (volume->findFile(relative.c_str(), &where->path)) {
-        where->volume = volume;
-        return true;
-      }
+    std::string rest;
+    for (const MountedVolume& mounted : volumes) {
+      if (!stripFolder(parts, mounted.folder, &rest) || !mounted.volume->findFile(rest.c_str(), &where->entry))
+        continue;
+      where->volume = mounted.volume;
+      where->path.clear();
+      for (const std::string& part : mounted.folder) where->path += part + "/";
+      where->path += where->entry;
+      return true;
     }
     return false;
   }
 
   static bool read(const Location& where, std::vector<U8>* bytes) {
-    if (where.volume) return where.volume->readFile(where.path.c_str(), bytes);
+    if (where.volume) return where.volume->readFile(where.entry.c_str(), bytes);
     return readDiskFile(where.path, bytes);
   }
 
   static std::string cacheKey(const Location& where) {
     if (where.volume)
       return "volume:" + std::to_string(reinterpret_cast<uintptr_t>(where.volume)) + ":" +
-             toLower(where.path);
+             toLower(where.entry);
     std::error_code ec;
     fs::path canonical = fs::weakly_canonical(where.path, ec);
     return "disk:" + (ec ? where.path : canonical.string());
@@ -178,14 +197,18 @@ void ResManager::addPath(const char* directory) {
   if (directory && *directory) state().paths.emplace_back(directory);
 }
 
-void ResManager::mountVolume(ResourceVolume* volume) {
-  if (volume && std::find(state().volumes.begin(), state().volumes.end(), volume) == state().volumes.end())
-    state().volumes.push_back(volume);
+void ResManager::mountVolume(ResourceVolume* volume, const char* folder) {
+  auto& volumes = state().volumes;
+  auto same = [volume](const MountedVolume& m) { return m.volume == volume; };
+  if (volume && std::find_if(volumes.begin(), volumes.end(), same) == volumes.end())
+    volumes.push_back({volume, splitPath(folder ? folder : "")});
 }
 
 void ResManager::unmountVolume(ResourceVolume* volume) {
   auto& volumes = state().volumes;
-  volumes.erase(std::remove(volumes.begin(), volumes.end(), volume), volumes.end());
+  volumes.erase(std::remove_if(volumes.begin(), volumes.end(),
+                               [volume](const MountedVolume& m) { return m.volume == volume; }),
+                volumes.end());
 }
 
 void ResManager::registerExtension(const char* extension, ResourceCreateFn createFn) {

@@ -153,8 +153,9 @@ class ResManager {
   // Further directories searched after the root, in the order added (relative ones from the root).
   void addPath(const char* directory);
   // Volumes are searched after the directories, in the order mounted; the caller keeps ownership
-  // and unmounts before destroying one.
-  void mountVolume(ResourceVolume* volume);
+  // and unmounts before destroying one. With a folder ("data", relative to the root) the volume's
+  // entries appear inside it, as if the volume were that folder: its "a/b.cs" is "data/a/b.cs".
+  void mountVolume(ResourceVolume* volume, const char* folder = nullptr);
   void unmountVolume(ResourceVolume* volume);
 
   // The constructor for files ending in `extension` (".dts"; matched ignoring case). Registering
@@ -170,7 +171,7 @@ class ResManager {
   const char* getLoadingPath();
 
   // Whether the file can be found; where it was found (a disk path that opens it, or a volume
-  // entry's own path); its raw bytes.
+  // entry's own path behind its volume's folder); its raw bytes.
   bool fileExists(const char* path);
   bool findFile(const char* path, std::string* actualPath);
   bool readFile(const char* path, std::vector<U8>* bytes);
