@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "console/console.h"
 #include "console/sim/sim.h"
+#include "core/resManager.h"
 #include "main/standardMainLoop.h"
 #include "platform/platformClocks.h"
 #include "sim/netState.h"
@@ -95,6 +97,45 @@ TEST_F(ProgramTest, MissingStartScriptFails) {
   EXPECT_EQ(run({"game", "-project", dir.c_str()}), 1);
   EXPECT_NE(indexOf("The start script " + dir + "/main.cs could not be run."), size_t(-1));
   EXPECT_FALSE(Con::isActive());
+}
+
+// However the project folder is named and wherever the program starts, "~/" in any of its scripts
+// is that folder, and its archives are folders beside them (the encrypted entry opening with the
+// configured password).
+TEST_F(ProgramTest, TheProjectFolderIsTheModRootWhereverTheProgramStarts) {
+  std::string project = dir + "/proj";
+  std::filesystem::create_directories(project + "/scripts");
+  std::filesystem::create_directories(dir + "/a/b");
+  std::filesystem::copy_file(std::string(GAME_TEST_DATA_DIR) + "/zip/crypt-deflated.zip", project + "/data.zip");
+  writeScript("proj/main.cs", "exec(\"~/scripts/setup.cs\"); exec(\"~/data/scripts/boot.cs\"); quit();\n");
+  writeScript("proj/scripts/setup.cs", "echo(\"setup ran\"); exec(\"~/scripts/more.cs\");\n");
+  writeScript("proj/scripts/more.cs", "echo(\"more ran\");\n");
+  setenv("GAME_ARCHIVE_PASSWORD", "Secret123", 1);
+
+  struct Way {
+    std::string workingDir;
+    std::string projectArg;
+  };
+  const Way ways[] = {{"/", project}, {project, "."}, {dir + "/a/b", "../../proj"}, {dir, "a/../proj"}};
+  char saved[4096];
+  ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr);
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.projectArg);
+    captured().clear();
+    ASSERT_EQ(chdir(way.workingDir.c_str()), 0);
+    EXPECT_EQ(run({"game", "-project", way.projectArg.c_str()}), 0);
+    ASSERT_EQ(chdir(saved), 0);
+    size_t setup = indexOf("setup ran"), more = indexOf("more ran"), boot = indexOf("script inside the archive ran");
+    EXPECT_LT(setup, more);
+    EXPECT_LT(more, boot);
+    EXPECT_NE(boot, size_t(-1));
+    for (const std::string& line : captured())
+      EXPECT_EQ(line.find("Missing file"), std::string::npos) << line;
+  }
+  unsetenv("GAME_ARCHIVE_PASSWORD");
+  // Once the program is over, nothing of its project is left mounted.
+  EXPECT_FALSE(ResourceManager->fileExists("data/scripts/boot.cs"));
+  EXPECT_STREQ(ResourceManager->getRoot(), ".");
 }
 
 TEST_F(ProgramTest, LocalGameRunsFromTheStartScript) {

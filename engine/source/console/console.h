@@ -162,6 +162,9 @@ namespace Con {
   const char* getCurrentFile();
   // "~/" and "./" expansion against the running file; false when the result does not fit.
   bool expandScriptFilename(char* out, U32 size, const char* in);
+  // What "~/" names: the program's project folder as the resource manager sees it ("" for its
+  // root). nullptr: the first folder of the running file.
+  void setModRoot(const char* folder);
 }
 
 // ---- static registration ----------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/sim/sim.h"
+#include "core/resManager.h"
 #include "game/gameConnection.h"
 #include "game/gameFunctions.h"
 #include "game/moveManager.h"
@@ -79,11 +80,24 @@ void parseCommandLine(S32 argc, const char** argv) {
     state.startScript = argv[i];
 }
 
+// The start script as the user would find it: a relative one lies in the project folder.
 std::string startScriptPath() {
   const MainLoopState& state = MainLoopState::get();
   if (state.startScript.empty() || state.startScript[0] == '/' || state.projectDir.empty() || state.projectDir == ".")
     return state.startScript;
   return state.projectDir + "/" + state.startScript;
+}
+
+// The project folder is the mod root: the resource manager's root, so its files are found under
+// their paths inside it wherever the program was started, and what "~/" names.
+void enterProjectFolder() {
+  ResourceManager->setRoot(MainLoopState::get().projectDir.c_str());
+  Con::setModRoot("");
+}
+
+void leaveProjectFolder() {
+  Con::setModRoot(nullptr);
+  ResourceManager->setRoot(".");
 }
 
 void resetGameState() {
@@ -104,6 +118,7 @@ bool StandardMainLoop::init(S32 argc, const char** argv) {
   ProgramLog::open(state.projectDir + "/console.log");
   Con::init();
   Sim::init();
+  enterProjectFolder();
   resetGameState();
   state.initialised = true;
   MainLoopStep::run(MainLoopStep::CoreInit);
@@ -116,9 +131,9 @@ bool StandardMainLoop::init(S32 argc, const char** argv) {
   }
   MainLoopStep::run(MainLoopStep::GameInit);
 
-  std::string script = startScriptPath();
-  if (!Con::executeFile(script.c_str())) {
-    Con::errorf("The start script %s could not be run.", script.c_str());
+  // Run by its path inside the project folder, which is how every file of the project is named.
+  if (!Con::executeFile(state.startScript.c_str())) {
+    Con::errorf("The start script %s could not be run.", startScriptPath().c_str());
     return false;
   }
   return true;
@@ -176,6 +191,7 @@ void StandardMainLoop::shutdown() {
   resetGameState();
   NetState::reset();
   MainLoopStep::run(MainLoopStep::Shutdown);
+  leaveProjectFolder();
   Con::shutdown();
   ProgramLog::close();
   state.initialised = false;

@@ -118,9 +118,12 @@ bool expandScriptFilename(char* out, U32 size, const char* in) {
   const char* current = getCurrentFile();
   std::string result;
   if (in[0] == '~' && in[1] == '/') {
-    // The mod root: the first folder of the running file.
+    // The mod root: the program's project folder, else the first folder of the running file.
+    const ScriptEngineState& engine = scriptEngineState();
     const char* slash = std::strchr(current, '/');
-    if (slash)
+    if (engine.hasModRoot)
+      result = engine.modRoot.empty() ? "" : engine.modRoot + "/";
+    else if (slash)
       result.assign(current, dsize_t(slash - current + 1));
     result.append(in + 2);
   } else if (in[0] == '.' && in[1] == '/') {
@@ -135,6 +138,14 @@ bool expandScriptFilename(char* out, U32 size, const char* in) {
     return false;
   std::memcpy(out, result.c_str(), result.size() + 1);
   return true;
+}
+
+void setModRoot(const char* folder) {
+  ScriptEngineState& engine = scriptEngineState();
+  engine.hasModRoot = folder != nullptr;
+  engine.modRoot = folder ? folder : "";
+  while (!engine.modRoot.empty() && engine.modRoot.back() == '/')
+    engine.modRoot.pop_back();
 }
 
 } // namespace Con

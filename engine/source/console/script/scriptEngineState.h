@@ -2,6 +2,7 @@
 // Process-wide state of the script evaluator: its limits (settable by tests and the fuzz harness)
 // and the bookkeeping of the run in progress. resetScriptEngineState() puts both back.
 
+#include <string>
 #include <vector>
 
 #include "console/script/scriptValueStack.h"
@@ -15,6 +16,10 @@ struct ScriptEngineState {
   U64 stepBudget = 0;               // statements per outermost run; 0 = no limit
   dsize_t maxStringLength = 0;      // longest text a script may build; 0 = no limit
   dsize_t maxStackBytes = 3u << 20; // C++ stack a run may use before it is stopped
+
+  // ---- file names
+  bool hasModRoot = false;          // unset: "~/" is the first folder of the running file
+  std::string modRoot;              // what "~/" stands for ("" = the resource root)
 
   // ---- the run in progress
   S32 callDepth = 0;                // script frames now running
