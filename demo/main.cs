@@ -7,6 +7,11 @@ function onExit()
    echo("demo: shut down");
 }
 
+// data.zip is mounted as the folder "data" beside it. Its plain entry scripts/archive.cs runs its
+// entry scripts/sealed.cs, encrypted (Info-ZIP `zip -P`) with the demo's archive password, which
+// the demo preset and the demo tests pass in $GAME_ARCHIVE_PASSWORD.
+exec("~/data/scripts/archive.cs");
+
 datablock GameBaseData(DemoCrateData)
 {
    category = "PlatformObjects";

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The headless demo as a player starts it: demoTest.sh GAME FOLDER PROJECT runs `GAME -project
+# PROJECT` from FOLDER under a time limit, prints what it printed, and fails unless it ends with
+# exit code 0, printed the story below in order, and printed no error of the kinds below. The lock
+# folder is the test's own ($GAME_RUNTIME_DIR), so another running `game` cannot stop it.
+set -u
+game=$1
+folder=$2
+project=$3
+
+# Every line the demo must print, in this order (other lines may come between).
+story=(
+  "demo: a script from the archive runs"
+  "demo: the sealed script opens with the archive password"
+  "demo: local game on connection 1029"
+  "demo: server objects 1031 1032"
+  "demo: static shape DemoStatue placed at 5 0 0"
+  "demo: static shape DemoLadder placed at 2 3 0 (Ladder)"
+  "demo: DemoLadder is mounted on DemoStatue at node 0"
+  "demo: DemoStatue holds DemoLanternImage in slot 0"
+  "demo: at the start: the client has no control object yet"
+  "demo: after two ticks: the client controls GameBase 1039 with DemoCrateData (PlatformObjects)"
+  "demo: the server crate now uses DemoBarrelData"
+  "demo: after the swap: the client controls GameBase 1039 with DemoBarrelData (Interactive)"
+  "demo: after a quarter second: the top panel is at 0 -44"
+  "demo: the lantern is Ready at 5.3 0.3 1.5"
+  "demo: the lantern flashes; it is Flash and the trigger is let go"
+  "demo: the lantern is Ready again"
+  "demo: DemoStatue puts down the image in slot 0"
+  "demo: at the end: the top panel is at 0 -90"
+  "demo: at the end: the client controls GameBase 1039 with DemoBarrelData (Interactive)"
+  "demo: simulation time 640 ms"
+  "demo: shut down"
+  "demo: DemoLadder comes off DemoStatue"
+)
+
+# Text that no line may contain: what the console prints when a script or a data file went wrong.
+forbidden=(
+  "Unknown command"
+  "wrong number of arguments"
+  "usage:"
+  "Register object failed"
+  "preload failed"
+  "Couldn't load"
+  "Unable to find object"
+  "Missing file"
+  "Syntax error"
+)
+
+if [ -z "${GAME_RUNTIME_DIR:-}" ]; then
+  echo "FAIL: GAME_RUNTIME_DIR is not set"
+  exit 1
+fi
+mkdir -p "$GAME_RUNTIME_DIR" "$folder"
+
+output=$(cd "$folder" && timeout 60 "$game" -project "$project" 2>&1)
+status=$?
+printf '%s\n' "$output"
+
+failed=0
+if [ "$status" -ne 0 ]; then
+  echo "FAIL: game -project $project (from $folder) ended with exit code $status"
+  failed=1
+fi
+
+mapfile -t lines <<< "$output"
+at=0
+for want in "${story[@]}"; do
+  while [ "$at" -lt "${#lines[@]}" ] && [ "${lines[$at]}" != "$want" ]; do
+    at=$((at + 1))
+  done
+  if [ "$at" -ge "${#lines[@]}" ]; then
+    echo "FAIL: the story line \"$want\" is missing or out of order"
+    failed=1
+    break
+  fi
+  at=$((at + 1))
+done
+
+for bad in "${forbidden[@]}"; do
+  while IFS= read -r line; do
+    echo "FAIL: error line: $line"
+    failed=1
+  done < <(grep -F -- "$bad" <<< "$output")
+done
+
+exit "$failed"
