@@ -258,8 +258,9 @@ function demoEnd()
    schedule(512, 0, "demoQuit");
 }
 
+// The events due by a tick run before it: the report at 96 ms follows the ticks at 32 and 64.
 schedule(0, 0, "demoReport", "at the start");
-schedule(64, 0, "demoReport", "after two ticks");
+schedule(96, 0, "demoReport", "after two ticks");
 schedule(96, 0, "demoSwap");
 schedule(160, 0, "demoReport", "after the swap");
 schedule(256, 0, "demoPanel", "after a quarter second");
