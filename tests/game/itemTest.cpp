@@ -323,6 +323,12 @@ TEST_F(ItemTest, RotatingItemSpinsOnlyItsRenderTransformOnTheClient) {
   item->advanceTime(0.75f);
   item->getRenderTransform().getColumn(0, &x);
   EXPECT_NEAR(x.x, 1.0f, 1e-6f);
+  // Moved, the ghost keeps its spin: drawn at the new place, still a quarter turn round.
+  ghost->advanceTime(0.75f);
+  ghost->setTransform(MatrixF(EulerF(0, 0, 0), Point3F(5, 5, 1)));
+  EXPECT_EQ(ghost->getRenderPosition(), Point3F(5, 5, 1));
+  ghost->getRenderTransform().getColumn(0, &x);
+  EXPECT_NEAR(x.x, 0.0f, 1e-4f);
 }
 
 }  // namespace

@@ -46,7 +46,10 @@ TEST_F(SceneTest, WorldBoxFollowsTransformAndScale) {
 
 TEST_F(SceneTest, RenderTransformIsKeptApartFromTheTransform) {
   TestSceneObject obj;
+  // Setting the transform draws the object there too, until something interpolates it.
   obj.setTransform(at(Point3F(1, 2, 3)));
+  EXPECT_EQ(obj.getRenderPosition(), Point3F(1, 2, 3));
+  expectBox(obj.getRenderWorldBox(), Box3F(0.5f, 1.5f, 2.5f, 1.5f, 2.5f, 3.5f));
   obj.setRenderTransform(at(Point3F(4, 5, 6)));
   EXPECT_EQ(obj.getPosition(), Point3F(1, 2, 3));
   EXPECT_EQ(obj.getRenderPosition(), Point3F(4, 5, 6));

@@ -124,6 +124,11 @@ public:
   // pos 0 is first person, 1 third person. A bare GameBase has no place: the identity.
   virtual void getCameraTransform(F32* pos, MatrixF* mat);
 
+  // ---- editor ---------------------------------------------------------------------------------
+  // The mission editor opening and closing; nothing by default.
+  virtual void onEditorEnable() {}
+  virtual void onEditorDisable() {}
+
 private:
   friend class ProcessList;
   // dataBlock writes after registration go through setDataBlock.

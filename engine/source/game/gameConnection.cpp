@@ -15,6 +15,7 @@ GameConnection::~GameConnection() = default;
 void GameConnection::consoleInit() { MoveManager::bindVariables(); }
 
 void GameConnection::onRemove() {
+  setCameraObject(nullptr);
   setControlObject(nullptr);
   Parent::onRemove();
 }
@@ -31,9 +32,24 @@ GameConnection* GameConnection::getLocalClientConnection() {
 
 GameBase* GameConnection::getControlObject() const { return mControlObject.getObject(); }
 
+GameBase* GameConnection::getCameraObject() const { return mCameraObject.getObject(); }
+
+GameBase* GameConnection::getViewObject() const {
+  GameBase* camera = getCameraObject();
+  return camera ? camera : getControlObject();
+}
+
 void GameConnection::getConnectionObjects(std::vector<NetObject*>* out) {
   if (GameBase* obj = getControlObject())
     out->push_back(obj);
+  GameBase* camera = getCameraObject();
+  if (camera && camera != getControlObject())
+    out->push_back(camera);
+}
+
+void GameConnection::setCameraObject(GameBase* obj) {
+  mCameraObject = obj;
+  setScopeObject(getViewObject());
 }
 
 void GameConnection::setControlObject(GameBase* obj) {
@@ -50,7 +66,8 @@ void GameConnection::setControlObject(GameBase* obj) {
     obj->setControllingClient(this);
   }
   mControlObject = obj;
-  setScopeObject(obj);
+  // A set camera object stays what the client sees from.
+  setScopeObject(getViewObject());
 }
 
 void GameConnection::setFirstPerson(bool firstPerson) {
@@ -61,7 +78,7 @@ void GameConnection::setFirstPerson(bool firstPerson) {
 }
 
 bool GameConnection::getControlCameraTransform(F32, MatrixF* mat) {
-  GameBase* obj = getControlObject();
+  GameBase* obj = getViewObject();
   if (!obj)
     return false;
   F32 pos = mFirstPerson ? 0.0f : 1.0f;
@@ -166,9 +183,35 @@ void GameConnection::writePacket(BitStream* stream) {
           stream->writeFloat(whiteOut / 1.5f, 7);
       }
     }
+    writeCameraObject(stream);
   }
   writeFirstPerson(stream);
   Parent::writePacket(stream);
+}
+
+void GameConnection::writeCameraObject(BitStream* stream) {
+  GameBase* camera = getCameraObject();
+  const S32 ghostIndex = camera ? getGhostIndex(camera) : -1;
+  if (stream->writeFlag(ghostIndex != -1)) {
+    stream->writeInt(ghostIndex, GhostIdBitSize);
+    camera->writePacketData(this, stream);
+  }
+}
+
+bool GameConnection::readCameraObject(BitStream* stream) {
+  if (!stream->readFlag()) {
+    setCameraObject(nullptr);
+    return true;
+  }
+  const S32 ghostIndex = stream->readInt(GhostIdBitSize);
+  GameBase* camera = dynamic_cast<GameBase*>(resolveGhost(ghostIndex));
+  if (!camera || !stream->isValid()) {
+    setLastError("Invalid packet GameConnection::readPacket() (camera object)");
+    return false;
+  }
+  setCameraObject(camera);
+  camera->readPacketData(this, stream);
+  return true;
 }
 
 void GameConnection::readPacket(BitStream* stream) {
@@ -193,6 +236,8 @@ void GameConnection::readPacket(BitStream* stream) {
     } else {
       setControlObject(nullptr);
     }
+    if (!readCameraObject(stream))
+      return;
   } else {
     S32 count = stream->readInt(MoveCountBits);
     Move prev = NullMove;
@@ -218,6 +263,14 @@ ConsoleMethod(GameConnection, setControlObject, bool, 3, 3, "(GameBase object)")
   if (!Sim::findObject(argv[2], obj))
     return false;
   object->setControlObject(obj);
+  return true;
+}
+
+ConsoleMethod(GameConnection, setCameraObject, bool, 3, 3, "(GameBase object)") {
+  GameBase* obj = nullptr;
+  if (!Sim::findObject(argv[2], obj))
+    return false;
+  object->setCameraObject(obj);
   return true;
 }
 

@@ -37,15 +37,21 @@ public:
   // client and views the world through it. On the client side the packets set it.
   void setControlObject(GameBase* obj);
   GameBase* getControlObject() const;
-  // The control object reaches its client whatever its class: the client predicts and views
-  // through it.
+  // The object the client views through in place of the control object (none: the control
+  // object). It is the scope object while set. On the client side the packets set it.
+  void setCameraObject(GameBase* obj);
+  GameBase* getCameraObject() const;
+  // The control object and the camera object reach their client whatever their class: the
+  // client predicts and views through them.
   void getConnectionObjects(std::vector<NetObject*>* out) override;
   // First person or third; a change travels to the other side with the next packet.
   void setFirstPerson(bool firstPerson);
   bool isFirstPerson() const { return mFirstPerson; }
 
-  // The camera of the control object: false without one.
+  // The camera of the camera object, else of the control object: false without either.
   bool getControlCameraTransform(F32 dt, MatrixF* mat);
+  // What the client views through: the camera object, else the control object.
+  GameBase* getViewObject() const;
   // Degrees, from the last object in the control chain.
   bool getControlCameraFov(F32* fov);
   bool setControlCameraFov(F32 fov);
@@ -85,8 +91,12 @@ public:
 private:
   void writeFirstPerson(BitStream* stream);
   void readFirstPerson(BitStream* stream);
+  // The camera object's ghost index and packet data, after the control object's.
+  void writeCameraObject(BitStream* stream);
+  bool readCameraObject(BitStream* stream);
 
   SimObjectPtr<GameBase> mControlObject;
+  SimObjectPtr<GameBase> mCameraObject;
   bool mFirstPerson = false;
   bool mFirstPersonChanged = false;
   F32 mDamageFlash = 0.0f;

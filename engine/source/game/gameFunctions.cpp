@@ -41,9 +41,12 @@ bool GameFillCameraQuery(CameraQuery* query) {
   if (!con || !con->getControlCameraTransform(0.032f, &query->cameraMatrix))
     return false;
   F32 fov = 0.0f;
-  if (!con->getControlCameraFov(&fov))
+  // A camera object shows its own field of view; the control chain's otherwise.
+  if (GameBase* camera = con->getCameraObject())
+    fov = camera->getCameraFov();
+  else if (!con->getControlCameraFov(&fov))
     return false;
-  query->object = con->getControlObject();
+  query->object = con->getViewObject();
   query->nearPlane = GameCameraState::NearPlane;
   query->farPlane = GameCameraState::FarPlane;
   query->fov = mDegToRad(fov);

@@ -93,8 +93,8 @@ bool Item::onNewDataBlock(GameBaseData* dptr) {
 
 void Item::setTransform(const MatrixF& mat) {
   Parent::setTransform(mat);
-  if (!mRotate)
-    setRenderTransform(mat);
+  if (mRotate)
+    applySpin();
   mAtRest = mStatic;
   mAtRestCounter = 0;
   if (isServerObject())
@@ -195,8 +195,8 @@ void Item::updatePos(U32 mask, F32 dt) {
   // Set through the parent so a tick's own move neither wakes the item nor resets its count.
   const bool atRest = mAtRest;
   Parent::setTransform(mat);
-  if (!mRotate)
-    setRenderTransform(mat);
+  if (mRotate)
+    applySpin();
   mAtRest = atRest;
   if (isServerObject())
     setMaskBits(PositionMask);
@@ -209,6 +209,10 @@ void Item::advanceTime(F32 dt) {
   mSpin += dt / RotationSpeed * M_2PI_F;
   while (mSpin >= M_2PI_F)
     mSpin -= M_2PI_F;
+  applySpin();
+}
+
+void Item::applySpin() {
   MatrixF spin(EulerF(0.0f, 0.0f, mSpin));
   MatrixF mat;
   mat.mul(getTransform(), spin);

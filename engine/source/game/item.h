@@ -84,6 +84,8 @@ class Item : public ShapeBase {
   void updateVelocity(F32 dt);
   // Moves along the velocity for dt, stopping at the first surface of the mask.
   void updatePos(U32 mask, F32 dt);
+  // A rotating item is drawn at its transform turned by its spin.
+  void applySpin();
 
   ItemData* mItemData = nullptr;
   bool mStatic = false;

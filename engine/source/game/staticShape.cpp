@@ -36,7 +36,6 @@ void StaticShape::processTick(const Move* move) {
 
 void StaticShape::setTransform(const MatrixF& mat) {
   Parent::setTransform(mat);
-  setRenderTransform(mat);
   if (isServerObject()) setMaskBits(PositionMask);
 }
 

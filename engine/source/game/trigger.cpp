@@ -229,16 +229,12 @@ void Trigger::unpackUpdate(NetConnection* conn, BitStream* stream) {
 
 // ---- TriggerData's default answers: tell the trigger's group -------------------------------------
 
-namespace {
-// Calls method on every object of the trigger's group (the trigger among them), with the
-// trigger's id and, when given, a flag. Objects deleted by an earlier call, and objects that do not
-// define the method (most of a level's group), are skipped without a warning.
-void callTriggerGroup(Trigger* trigger, const char* method, const char* flag) {
-  SimGroup* group = trigger->getGroup();
+void Trigger::callGroup(const char* method, const char* flag) {
+  SimGroup* group = getGroup();
   if (!group) return;
   std::vector<SimObjectPtr<SimObject>> members(group->begin(), group->end());
   char idText[16];
-  std::snprintf(idText, sizeof(idText), "%u", trigger->getId());
+  std::snprintf(idText, sizeof(idText), "%u", getId());
   for (SimObjectPtr<SimObject>& member : members) {
     if (member.isNull() || !member->isMethod(method)) continue;
     if (flag)
@@ -247,20 +243,29 @@ void callTriggerGroup(Trigger* trigger, const char* method, const char* flag) {
       Con::executeMethod1(member, method, idText);
   }
 }
-}  // namespace
+
+void Trigger::tellGroup(GroupEvent event) {
+  switch (event) {
+    case GroupEvent::Enter:
+      callGroup("onTrigger", "1");
+      break;
+    case GroupEvent::Leave:
+      if (getNumTriggeringObjects() == 0) callGroup("onTrigger", "0");
+      break;
+    case GroupEvent::Tick:
+      callGroup("onTriggerTick", nullptr);
+      break;
+  }
+}
 
 ConsoleMethod(TriggerData, onEnterTrigger, void, 4, 4, "( Trigger t, SimObject intruder)") {
-  Trigger* trigger = nullptr;
-  if (Sim::findObject(argv[2], trigger)) callTriggerGroup(trigger, "onTrigger", "1");
+  tellTriggerGroup<Trigger>(argv[2], Trigger::GroupEvent::Enter);
 }
 
 ConsoleMethod(TriggerData, onLeaveTrigger, void, 4, 4, "( Trigger t, SimObject intruder)") {
-  Trigger* trigger = nullptr;
-  if (Sim::findObject(argv[2], trigger) && trigger->getNumTriggeringObjects() == 0)
-    callTriggerGroup(trigger, "onTrigger", "0");
+  tellTriggerGroup<Trigger>(argv[2], Trigger::GroupEvent::Leave);
 }
 
 ConsoleMethod(TriggerData, onTickTrigger, void, 3, 3, "(Trigger t)") {
-  Trigger* trigger = nullptr;
-  if (Sim::findObject(argv[2], trigger)) callTriggerGroup(trigger, "onTriggerTick", nullptr);
+  tellTriggerGroup<Trigger>(argv[2], Trigger::GroupEvent::Tick);
 }

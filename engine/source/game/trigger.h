@@ -65,6 +65,15 @@ class Trigger : public GameBase {
   // "onLeaveTrigger" (in list order); then "onTickTrigger" while anyone is left.
   void processTick(const Move* move) override;
 
+  // Calls method on every object of the trigger's group (the trigger among them), with the
+  // trigger's id and, when given, a flag. Objects deleted by an earlier call, and objects that do
+  // not define the method (most of a level's group), are skipped without a warning.
+  void callGroup(const char* method, const char* flag);
+  // The datablock's default answers: an entry, or the last occupant leaving, raises "onTrigger"
+  // (flag "1" or "0") on the group; a tick raises "onTriggerTick".
+  enum class GroupEvent { Enter, Leave, Tick };
+  void tellGroup(GroupEvent event);
+
   U32 getNumTriggeringObjects() const { return U32(mObjects.size()); }
   GameBase* getObject(U32 index) const { return index < mObjects.size() ? mObjects[index] : nullptr; }
   bool isOccupant(GameBase* obj) const;
@@ -85,3 +94,11 @@ class Trigger : public GameBase {
   // What the callbacks go to; clears itself should the datablock go first (at shutdown).
   SimObjectPtr<TriggerData> mTriggerData;
 };
+
+// The datablock methods' body: the T named by text (name or id) tells its group of event;
+// anything that is not a T does nothing.
+template <class T>
+void tellTriggerGroup(const char* text, Trigger::GroupEvent event) {
+  T* trigger = nullptr;
+  if (Sim::findObject(text, trigger)) trigger->tellGroup(event);
+}

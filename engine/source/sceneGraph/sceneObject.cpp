@@ -112,6 +112,9 @@ void SceneObject::setTransform(const MatrixF& mat) {
   mObjToWorld = mat;
   mWorldToObj = inverseOf(mat);
   resetWorldBox();
+  // Objects that nothing interpolates are drawn where they are; an interpolating class rewrites
+  // the render transform every frame anyway.
+  SceneObject::setRenderTransform(mat);
 }
 
 void SceneObject::setRenderTransform(const MatrixF& mat) {
