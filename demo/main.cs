@@ -100,6 +100,47 @@ function DemoLanternImage::onFlash(%db, %obj, %slot)
    %obj.setImageTrigger(%slot, false);
 }
 
+// The cameras: an advanced camera that follows the statue, a free camera, a camera trigger whose
+// setup starts a scripted move of the advanced camera, and a camera setup for the free camera.
+datablock AdvancedCameraData(DemoAdvCamData)
+{
+   thirdPersonOffset = "0 -4 2";
+};
+
+function DemoAdvCamData::onNewDataBlock(%db, %obj)
+{
+}
+
+function DemoAdvCamData::onAdd(%db, %obj)
+{
+   echo("demo: the advanced camera" SPC %obj.getName() SPC "starts at" SPC %obj.getCameraPosition());
+}
+
+function DemoAdvCamData::onRemove(%db, %obj)
+{
+}
+
+datablock CameraData(DemoCamData) {};
+datablock CamTriggerData(DemoCamZoneData) {};
+
+function DemoCamZoneData::onNewDataBlock(%db, %obj)
+{
+}
+
+function DemoCamZoneData::onAdd(%db, %obj)
+{
+}
+
+function DemoCamZoneData::onRemove(%db, %obj)
+{
+}
+
+datablock gameCamera(DemoCamSetup)
+{
+   cameramode = 1;
+   lockcamera = true;
+};
+
 $demo::server = startLocalGame();
 echo("demo: local game on connection" SPC $demo::server);
 
@@ -246,6 +287,44 @@ function demoLanternAgain()
    DemoStatue.unmountImage(0);
 }
 
+// From here on the client sees the world through the advanced camera, which follows the statue.
+function demoCameras()
+{
+   new AdvancedCamera(DemoAdvCam) { dataBlock = DemoAdvCamData; };
+   new Camera(DemoFreeCam) { dataBlock = DemoCamData; position = "0 -10 3"; };
+   DemoAdvCam.setPlayerObject(DemoStatue);
+   LocalClientConnection.setCameraObject(DemoAdvCam);
+   echo("demo: the client views through" SPC DemoAdvCam.getName() SPC "following" SPC DemoAdvCam.getPlayerObject().getName());
+
+   // The trigger's setup: camera mode 3 moves the advanced camera's offset up over four frames.
+   new SimGroup(DemoCamZone)
+   {
+      new CameraTrigger(DemoCamTrigger)
+      {
+         dataBlock = DemoCamZoneData;
+         cammode = 3;
+         mountobject = DemoStatue;
+         offset = "0 -3 3";
+         speed = 0.25;
+         fov = 60;
+      };
+   };
+   DemoCamTrigger.setadvancedcam(DemoAdvCam);
+   DemoCamTrigger.Triggervalidate();
+   echo("demo: the camera trigger applied camera mode" SPC $Cameramode SPC "with field of view" SPC $Camfov);
+
+   // The setup puts the free camera on the ladder and keeps it there.
+   DemoCamSetup.mountobject = DemoLadder;
+   DemoCamSetup.setnormalcamera(DemoFreeCam);
+   DemoCamSetup.validate();
+   echo("demo: the camera setup put" SPC DemoFreeCam.getName() SPC "at" SPC DemoFreeCam.position);
+}
+
+function demoCameraReport()
+{
+   echo("demo: the advanced camera's move reached offset" SPC DemoAdvCamData.thirdPersonOffset);
+}
+
 function demoEnd()
 {
    demoPanel("at the end");
@@ -263,9 +342,11 @@ schedule(0, 0, "demoReport", "at the start");
 schedule(96, 0, "demoReport", "after two ticks");
 schedule(96, 0, "demoSwap");
 schedule(160, 0, "demoReport", "after the swap");
+schedule(192, 0, "demoCameras");
 schedule(256, 0, "demoPanel", "after a quarter second");
 schedule(128, 0, "demoInterface", "after 128 ms");
 schedule(480, 0, "demoInterface", "after 480 ms");
+schedule(384, 0, "demoCameraReport");
 schedule(320, 0, "demoLantern");
 schedule(600, 0, "demoLanternAgain");
 schedule(640, 0, "demoEnd");
