@@ -66,13 +66,19 @@ namespace Con {
 
 // Reference to a datablock class T, kept in a SimObjectPtr<T> so that it reads as none once the
 // datablock is deleted: set by name or id with a class check (a wrong or unknown object prints one
-// normal-level line and clears the reference), shown as the object's name.
+// normal-level line and clears the reference; more than one text prints one and changes nothing),
+// shown as the object's name.
 template <class T>
 class DataBlockPtrType : public ConsoleBaseType {
 public:
   DataBlockPtrType(const char* typeName, const char* className)
       : ConsoleBaseType(-1, sizeof(SimObjectPtr<T>), typeName), mClassName(className) {}
   void setData(void* dptr, S32 argc, const char** argv, const EnumTable*) const override {
+    // One reference takes one text; the value stays as it was.
+    if (argc > 1) {
+      Con::printf("Cannot set multiple args to a single pointer.");
+      return;
+    }
     SimObjectPtr<T>& target = *static_cast<SimObjectPtr<T>*>(dptr);
     const char* text = argc > 0 ? argv[0] : "";
     SimObject* found = Con::findObjectRef(text);

@@ -182,3 +182,43 @@ TEST_F(GameCameraTest, TheCameraModuleHearsTheTouchOncePerDelivery) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameCameraTest, TheSetupReferenceTypeTakesOneNameOfItsClass) {
+  ConsoleBaseType* type = ConsoleBaseType::getType(TypegameCameraPtr);
+  ASSERT_NE(type, nullptr);
+  eval("datablock gameCamera(Other) {};");
+  gameCamera* other = nullptr;
+  ASSERT_TRUE(Sim::findObject("Other", other));
+  struct Row {
+    std::vector<const char*> texts;
+    bool cleared;             // otherwise the value stays Setup, or becomes Other
+    const char* line;         // the normal-level line, if any
+  };
+  const Row rows[] = {
+      {{""}, true, nullptr},
+      {{"Other"}, false, nullptr},
+      {{"Nobody"}, true, "Object 'Nobody' is not a member of the 'gameCamera' data block class"},
+      {{"Free"}, true, "Object 'Free' is not a member of the 'gameCamera' data block class"},
+      {{"Other", "Setup"}, false, "Cannot set multiple args to a single pointer."},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.texts[0]);
+    SimObjectPtr<gameCamera> ref(setup);
+    clearLines();
+    type->setData(&ref, S32(r.texts.size()), const_cast<const char**>(r.texts.data()), nullptr);
+    if (r.cleared)
+      EXPECT_EQ(ref.getObject(), nullptr);
+    else
+      EXPECT_EQ(ref.getObject(), r.texts.size() > 1 ? setup : other);
+    if (r.line) {
+      EXPECT_EQ(linesAt(ConsoleLogEntry::Normal), std::vector<std::string>{r.line});
+    } else {
+      EXPECT_TRUE(lines().empty()) << lastLine();
+    }
+    EXPECT_STREQ(type->getData(&ref, nullptr), ref.isNull() ? "" : ref->getName());
+  }
+}
+
+}  // namespace
