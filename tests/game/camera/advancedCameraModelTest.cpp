@@ -37,20 +37,29 @@ TEST_F(AdvancedCameraModelTest, ModesAreEnteredOnlyWithTheObjectsTheyNeed) {
   const char* noBoth = "AdvancedCamera: missing player and target object prior to changing mode";
   struct Row {
     const char* setter;
-    S32 objects;   // 0 none, 1 player, 2 player and target
-    S32 mode;      // afterwards (a new camera is in mode 2)
+    S32 objects;  // 0 none, 1 player, 2 player and target
+    S32 mode;     // afterwards (a new camera is in mode 2)
     const char* error;
   };
   const Row rows[] = {
-      {"setTrackMode", 0, 2, noPlayer},           {"setTrackMode", 1, 0, nullptr},
-      {"setTrackMode", 2, 0, nullptr},            {"setGodViewMode", 0, 2, noPlayer},
-      {"setGodViewMode", 1, 1, nullptr},          {"setGodViewMode", 2, 1, nullptr},
-      {"setThirdPersonMode", 0, 2, noPlayer},     {"setThirdPersonMode", 1, 2, nullptr},
-      {"setThirdPersonMode", 2, 2, nullptr},      {"setThirdPersonTargetMode", 0, 2, noBoth},
-      {"setThirdPersonTargetMode", 1, 2, noBoth}, {"setThirdPersonTargetMode", 2, 3, nullptr},
-      {"setOrbitMode", 0, 2, noPlayer},           {"setOrbitMode", 1, 4, nullptr},
-      {"setOrbitMode", 2, 4, nullptr},            {"setStaticMode", 0, 5, nullptr},
-      {"setStaticMode", 1, 5, nullptr},           {"setStaticMode", 2, 5, nullptr},
+      {"setTrackMode", 0, 2, noPlayer},
+      {"setTrackMode", 1, 0, nullptr},
+      {"setTrackMode", 2, 0, nullptr},
+      {"setGodViewMode", 0, 2, noPlayer},
+      {"setGodViewMode", 1, 1, nullptr},
+      {"setGodViewMode", 2, 1, nullptr},
+      {"setThirdPersonMode", 0, 2, noPlayer},
+      {"setThirdPersonMode", 1, 2, nullptr},
+      {"setThirdPersonMode", 2, 2, nullptr},
+      {"setThirdPersonTargetMode", 0, 2, noBoth},
+      {"setThirdPersonTargetMode", 1, 2, noBoth},
+      {"setThirdPersonTargetMode", 2, 3, nullptr},
+      {"setOrbitMode", 0, 2, noPlayer},
+      {"setOrbitMode", 1, 4, nullptr},
+      {"setOrbitMode", 2, 4, nullptr},
+      {"setStaticMode", 0, 5, nullptr},
+      {"setStaticMode", 1, 5, nullptr},
+      {"setStaticMode", 2, 5, nullptr},
   };
   makeBody("Hero", Point3F(0, 0, 0));
   makeBody("Goal", Point3F(10, 0, 0));
@@ -136,7 +145,8 @@ TEST_F(AdvancedCameraModelTest, DestroyingAnyCameraEmptiesTheCutSceneReferences)
   AdvancedCamera* two = nullptr;
   Sim::findObject("Two", two);
   frames(two, 1);
-  EXPECT_EQ(CameraMotionState::get().lastTarget.getObject(), CameraMotionState::get().targetObject.getObject());
+  EXPECT_EQ(CameraMotionState::get().lastTarget.getObject(),
+            CameraMotionState::get().targetObject.getObject());
   eval("One.delete();");
   EXPECT_STREQ(eval("return $targetobject;"), "");
   EXPECT_STREQ(eval("return $Lookatobj;"), "");
@@ -168,12 +178,14 @@ TEST_F(AdvancedCameraModelTest, TheDatablockScriptsHearOfTheCameraOnTheServer) {
   EXPECT_EQ(scripts.calls()[0].name, "onNewDataBlock");
   EXPECT_EQ(scripts.calls()[1].name, "onAdd");
   EXPECT_EQ(scripts.calls()[2].name, "onRemove");
-  for (const auto& call : scripts.calls()) EXPECT_EQ(call.args, (std::vector<std::string>{camData->getIdString(), id}));
+  for (const auto& call : scripts.calls())
+    EXPECT_EQ(call.args, (std::vector<std::string>{camData->getIdString(), id}));
 }
 
 TEST_F(AdvancedCameraModelTest, OffsetsAreTheCamerasOwnCopies) {
-  eval("datablock AdvancedCameraData(WideData) { lookAtOffset = \"1 2 3\"; godViewOffset = \"0 -20 20\"; "
-       "orbitOffset = \"0 0 7\"; orbitMinMaxZoom = \"2 50\"; damping = 0.5; };");
+  eval(
+      "datablock AdvancedCameraData(WideData) { lookAtOffset = \"1 2 3\"; godViewOffset = \"0 -20 20\"; "
+      "orbitOffset = \"0 0 7\"; orbitMinMaxZoom = \"2 50\"; damping = 0.5; };");
   eval("new AdvancedCamera(Cam) { dataBlock = WideData; };");
   AdvancedCamera* cam = nullptr;
   ASSERT_TRUE(Sim::findObject("Cam", cam));
@@ -184,7 +196,9 @@ TEST_F(AdvancedCameraModelTest, OffsetsAreTheCamerasOwnCopies) {
   EXPECT_EQ(cam->offsets().orbitZoom.y, 50.0f);
   EXPECT_EQ(cam->getDamping(), 0.5f);
   eval("Cam.setLookAtOffset(\"4 5\"); Cam.setGodViewOffset(\"1 1 1\"); Cam.setOrbitOffset(\"x\");");
-  eval("Cam.setThirdPersonOffset(\"0 -3 1\"); Cam.setOrbitMinMaxZoom(\"3\"); Cam.setOrbitMinMaxDeclination(\"5 6\");");
+  eval(
+      "Cam.setThirdPersonOffset(\"0 -3 1\"); Cam.setOrbitMinMaxZoom(\"3\"); "
+      "Cam.setOrbitMinMaxDeclination(\"5 6\");");
   EXPECT_STREQ(eval("return Cam.getLookAtOffset();"), "4.000000 5.000000 0.000000");
   EXPECT_STREQ(eval("return Cam.getOrbitOffset();"), "0.000000 0.000000 0.000000");
   EXPECT_STREQ(eval("return Cam.getThirdPersonOffset();"), "0.000000 -3.000000 1.000000");
@@ -202,10 +216,8 @@ TEST_F(AdvancedCameraModelTest, SnappingToAMatrixKeepsPitchAndYawOfItsForwardAxi
     F32 pitch, yaw;
   };
   const Row rows[] = {
-      {{0, 1, 0}, 0.0f, 0.0f},
-      {{-1, 0, 0}, 0.0f, -M_PI_F / 2},
-      {{1, 0, 0}, 0.0f, M_PI_F / 2},
-      {{0, 1, 1}, -M_PI_F / 4, 0.0f},   // tilted up: a negative pitch
+      {{0, 1, 0}, 0.0f, 0.0f},       {{-1, 0, 0}, 0.0f, -M_PI_F / 2},
+      {{1, 0, 0}, 0.0f, M_PI_F / 2}, {{0, 1, 1}, -M_PI_F / 4, 0.0f},  // tilted up: a negative pitch
       {{0, -1, 0}, 0.0f, M_PI_F},
   };
   for (const Row& r : rows) {

@@ -80,8 +80,8 @@ TEST_F(AdvancedCameraMotionTest, TheRollIsReducedOnANewTargetWithoutLooping) {
     F32 scaled;
   };
   const Row rows[] = {
-      {"400", "40", 40.0f / 180 * 3}, {"360", "180", 3.0f},  {"540", "180", 3.0f},
-      {"1e39", "0", 0.0f},            {"-500", "-500", -500.0f / 180 * 3}, {"90", "90", 1.5f},
+      {"400", "40", 40.0f / 180 * 3},      {"360", "180", 3.0f}, {"540", "180", 3.0f}, {"1e39", "0", 0.0f},
+      {"-500", "-500", -500.0f / 180 * 3}, {"90", "90", 1.5f},
   };
   eval("$Animatecamera = 1;");
   for (const Row& r : rows) {

@@ -61,11 +61,15 @@ TEST_F(AdvancedCameraScriptTest, EveryMethodHasItsNameCountsAndUsage) {
       {"setGodViewOffset", 3, 3, "(Point3F offset)Set the god view offset.\n\n"},
       {"setOrbitOffset", 3, 3, "(Point3F offset)Set the orbit view offset.\n\n"},
       {"getLookAtOffset", 2, 2, "()Get the current look at offset.\n\n@returns A string of form \"x y z\"."},
-      {"getThirdPersonOffset", 2, 2, "()Get the current third person offset.\n\n@returns A string of form \"x y z\"."},
-      {"getGodViewOffset", 2, 2, "()Get the current god view offset.\n\n@returns A string of form \"x y z\"."},
-      {"getOrbitOffset", 2, 2, "()Get the current orbit view offset.\n\n@returns A string of form \"x y z\"."},
+      {"getThirdPersonOffset", 2, 2,
+       "()Get the current third person offset.\n\n@returns A string of form \"x y z\"."},
+      {"getGodViewOffset", 2, 2,
+       "()Get the current god view offset.\n\n@returns A string of form \"x y z\"."},
+      {"getOrbitOffset", 2, 2,
+       "()Get the current orbit view offset.\n\n@returns A string of form \"x y z\"."},
       {"setOrbitMinMaxZoom", 3, 3, "(Point2F zoom)Set the min and max zoom for orbit mode.\n\n"},
-      {"setOrbitMinMaxDeclination", 3, 3, "(Point2F declination)Set the min and max declination for orbit mode.\n\n"},
+      {"setOrbitMinMaxDeclination", 3, 3,
+       "(Point2F declination)Set the min and max declination for orbit mode.\n\n"},
       {"setObjects", 3, 3, ""},
       {"eraseObjects", 2, 2, ""},
       {"getPlayerObject", 2, 2, ""},
@@ -91,7 +95,8 @@ TEST_F(AdvancedCameraScriptTest, EveryMethodHasItsNameCountsAndUsage) {
   EXPECT_EQ(count, 32);
   // Outside the counts: the usage, and nothing happens.
   eval("Cam.CamUpdate(1, 2, 3, 4, 5, 6);");
-  EXPECT_TRUE(hasLine(ConsoleLogEntry::Warning, "usage: New Position/Rotation/FOV values + interpolation speed"));
+  EXPECT_TRUE(
+      hasLine(ConsoleLogEntry::Warning, "usage: New Position/Rotation/FOV values + interpolation speed"));
   EXPECT_FALSE(CameraMotionState::get().moveRunning);
   // The do-nothing methods answer nothing.
   for (const char* call : {"eraseObjects()", "setLookDir(front)", "deathcamera()", "stopdeathcamera()"})
@@ -101,7 +106,8 @@ TEST_F(AdvancedCameraScriptTest, EveryMethodHasItsNameCountsAndUsage) {
 TEST_F(AdvancedCameraScriptTest, ThePositionTextHoldsAnyValues) {
   cam->setPlacement(Point3F(-FLT_MAX, FLT_MAX, -FLT_MAX), Point3F(-FLT_MAX, 0, 1e38f));
   char expected[512];
-  std::snprintf(expected, sizeof(expected), "%f %f %f, %f 0 %f", -FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, 1e38f);
+  std::snprintf(expected, sizeof(expected), "%f %f %f, %f 0 %f", -FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX,
+                1e38f);
   EXPECT_STREQ(eval("return Cam.getCameraPosition();"), expected);
 }
 
@@ -145,7 +151,8 @@ TEST_F(AdvancedCameraScriptTest, TheScopeQueryKeepsThePlayerAndTheSetObjects) {
   ShapeBaseProbe* extra = makeBody("Extra", Point3F(0, 5000, 0));
   ShapeBaseProbe* goal = makeBody("Goal", Point3F(0, 0, 5000));
   ShapeBaseProbe* other = makeBody("Other", Point3F(-5000, 0, 0));
-  eval("Cam.setPlayerObject(Hero); Cam.setTargetObject(Goal); Cam.setObjects(Nobody); Cam.setObjects(Extra);");
+  eval(
+      "Cam.setPlayerObject(Hero); Cam.setTargetObject(Goal); Cam.setObjects(Nobody); Cam.setObjects(Extra);");
   startConnections();
   server->setCameraObject(cam);
   server->sendPacket();
@@ -157,9 +164,10 @@ TEST_F(AdvancedCameraScriptTest, TheScopeQueryKeepsThePlayerAndTheSetObjects) {
 }
 
 TEST_F(AdvancedCameraScriptTest, TheDatablockTravelsAsEighteenFloats) {
-  eval("datablock AdvancedCameraData(SentData) { lookAtOffset = \"1 2 3\"; thirdPersonOffset = \"0 -7 8\"; "
-       "godViewOffset = \"4 5 6\"; maxTerrainDiff = 9; orbitOffset = \"0.5 0.25 11\"; "
-       "orbitMinMaxZoom = \"3 300\"; orbitMinMaxDeclination = \"-5 77\"; damping = 0.125; };");
+  eval(
+      "datablock AdvancedCameraData(SentData) { lookAtOffset = \"1 2 3\"; thirdPersonOffset = \"0 -7 8\"; "
+      "godViewOffset = \"4 5 6\"; maxTerrainDiff = 9; orbitOffset = \"0.5 0.25 11\"; "
+      "orbitMinMaxZoom = \"3 300\"; orbitMinMaxDeclination = \"-5 77\"; damping = 0.125; };");
   AdvancedCameraData* sent = nullptr;
   ASSERT_TRUE(Sim::findObject("SentData", sent));
   U8 buffer[1024] = {};
@@ -211,8 +219,9 @@ class AdvancedCameraNetTest : public AdvancedCameraScriptTest {
 TEST_F(AdvancedCameraNetTest, ThePacketDataCarriesThePlaceModeFlagsAndFollowedGhosts) {
   // The target is not scoped by the camera: the scoped objects bring it in.
   eval("Cam.setObjects(Goal);");
-  eval("Cam.setPlayerObject(Hero); Cam.setTargetObject(Goal); Cam.setOrbitMode(); Cam.setFollowTerrainMode(0);"
-       "Cam.setVerticalFreedomMode(1); Cam.setLookAtOffset(\"0 1 2\"); Cam.setOrbitMinMaxZoom(\"4 40\");");
+  eval(
+      "Cam.setPlayerObject(Hero); Cam.setTargetObject(Goal); Cam.setOrbitMode(); Cam.setFollowTerrainMode(0);"
+      "Cam.setVerticalFreedomMode(1); Cam.setLookAtOffset(\"0 1 2\"); Cam.setOrbitMinMaxZoom(\"4 40\");");
   server->sendPacket();
   const U32 shapeBits = [&] {
     BitStream stream(buffer, sizeof(buffer));
@@ -294,7 +303,8 @@ TEST_F(AdvancedCameraNetTest, TheGhostUpdateReadsWhatItWrote) {
       {"its controlling client, not initial", true, 0},
       {"the move bit", false, AdvancedCamera::MoveMask},
       {"neither", false, 0},
-      {"initial to its controlling client", true, U32(GameBase::InitialUpdateMask) | U32(AdvancedCamera::MoveMask)},
+      {"initial to its controlling client", true,
+       U32(GameBase::InitialUpdateMask) | U32(AdvancedCamera::MoveMask)},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

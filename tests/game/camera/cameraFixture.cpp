@@ -43,14 +43,21 @@ Camera* CameraTest::makeCamera(const char* name) {
 
 ShapeBaseProbe* CameraTest::makeBody(const char* name, const Point3F& pos, F32 yaw) {
   ShapeBaseProbe* body = makeShape(bodyData, name);
-  if (body)
-    body->setTransform(MatrixF(EulerF(0.0f, 0.0f, yaw), pos));
+  if (body) body->setTransform(MatrixF(EulerF(0.0f, 0.0f, yaw), pos));
   return body;
 }
 
+void CameraTest::makeSetupScene() {
+  free = makeCamera("Free");
+  adv = makeAdvancedCamera("Adv");
+  statue = makeBody("Statue", Point3F(30, 0, 0));
+  tower = makeBody("Tower", Point3F(0, 10, 5));
+  ASSERT_NE(free, nullptr);
+  ASSERT_NE(adv, nullptr);
+}
+
 void CameraTest::frames(GameBase* camera, S32 n, F32 dt) {
-  for (S32 i = 0; i < n; ++i)
-    camera->advanceTime(dt);
+  for (S32 i = 0; i < n; ++i) camera->advanceTime(dt);
 }
 
 void expectNear(const Point3F& actual, const Point3F& expected, F32 tolerance) {

@@ -8,6 +8,14 @@
 #include "game/camera/camera.h"
 #include "game/shapeBaseFixture.h"
 
+// The lines a camera setup prints for the steps that do not fit its mode.
+namespace CameraSetupLines {
+inline const char* const Update = "set camera update for adv cam not possible";
+inline const char* const Look = "set look at cannot be done";
+inline const char* const Mount = "mounting cannot be done";
+inline const char* const Mode = "mode is not defined for given val";
+}  // namespace CameraSetupLines
+
 class CameraTest : public ShapeBaseTest {
  protected:
   void SetUp() override;
@@ -30,8 +38,16 @@ class CameraTest : public ShapeBaseTest {
   // Runs n frames of dt seconds on the camera.
   static void frames(GameBase* camera, S32 n, F32 dt = 0.032f);
 
+  // What camera triggers and setups drive: the free camera "Free", the advanced camera "Adv", a
+  // "Statue" to look at and a "Tower" to ride on.
+  void makeSetupScene();
+
   AdvancedCameraData* camData = nullptr;
   ShapeBaseData* bodyData = nullptr;
+  Camera* free = nullptr;
+  AdvancedCamera* adv = nullptr;
+  ShapeBaseProbe* statue = nullptr;
+  ShapeBaseProbe* tower = nullptr;
 };
 
 // Point and matrix comparisons within a tolerance.

@@ -29,52 +29,41 @@ IMPLEMENT_CONOBJECT(CameraTriggerBody);
 
 namespace {
 
-const char* const LookLine = "set look at cannot be done";
-const char* const MountLine = "mounting cannot be done";
-const char* const UpdateLine = "set camera update for adv cam not possible";
-const char* const ModeLine = "mode is not defined for given val";
+using namespace CameraSetupLines;
 
 class CameraTriggerTest : public CameraTest {
  protected:
   void SetUp() override {
     CameraTest::SetUp();
-    free = makeCamera("Free");
-    adv = makeAdvancedCamera("Adv");
-    statue = makeBody("Statue", Point3F(30, 0, 0));
-    tower = makeBody("Tower", Point3F(0, 10, 5));
-    eval("datablock CamTriggerData(CamZoneData) {};"
-         "new SimGroup(Level) {"
-         "  new CameraTrigger(Zone) { dataBlock = CamZoneData; polyhedron = \"0 0 0 4 0 0 0 4 0 0 0 4\";"
-         "    position = \"10 0 0\"; lookobject = Statue; mountobject = Tower; offset = \"1 2 3\";"
-         "    yaw = 90; pitch = 0.5; roll = 0.25; fov = 60; speed = 0.2; alwayslook = 1; alwaysmount = 1; };"
-         "  new SimObject(Listener);"
-         "};");
+    makeSetupScene();
+    eval(
+        "datablock CamTriggerData(CamZoneData) {};"
+        "new SimGroup(Level) {"
+        "  new CameraTrigger(Zone) { dataBlock = CamZoneData; polyhedron = \"0 0 0 4 0 0 0 4 0 0 0 4\";"
+        "    position = \"10 0 0\"; lookobject = Statue; mountobject = Tower; offset = \"1 2 3\";"
+        "    yaw = 90; pitch = 0.5; roll = 0.25; fov = 60; speed = 0.2; alwayslook = 1; alwaysmount = 1; };"
+        "  new SimObject(Listener);"
+        "};");
     ASSERT_TRUE(Sim::findObject("Zone", zone));
-    ASSERT_NE(free, nullptr);
-    ASSERT_NE(adv, nullptr);
   }
   CameraTrigger* zone = nullptr;
-  Camera* free = nullptr;
-  AdvancedCamera* adv = nullptr;
-  ShapeBaseProbe* statue = nullptr;
-  ShapeBaseProbe* tower = nullptr;
 };
 
 TEST_F(CameraTriggerTest, ValidateAppliesTheSetupByMode) {
   struct Row {
     S32 mode;
     std::vector<std::string> lines;
-    bool freeCamera;   // looks, mounts and takes the field of view
-    bool advanced;     // takes the mount object and starts the move
+    bool freeCamera;  // looks, mounts and takes the field of view
+    bool advanced;    // takes the mount object and starts the move
   };
   const Row rows[] = {
-      {0, {LookLine, MountLine, UpdateLine}, false, false},
-      {1, {UpdateLine}, true, false},
-      {2, {UpdateLine}, true, false},
-      {3, {LookLine}, false, true},
-      {4, {LookLine}, false, true},
-      {5, {ModeLine, LookLine, MountLine, UpdateLine}, false, false},
-      {7, {ModeLine, LookLine, MountLine, UpdateLine}, false, false},
+      {0, {Look, Mount, Update}, false, false},
+      {1, {Update}, true, false},
+      {2, {Update}, true, false},
+      {3, {Look}, false, true},
+      {4, {Look}, false, true},
+      {5, {Mode, Look, Mount, Update}, false, false},
+      {7, {Mode, Look, Mount, Update}, false, false},
   };
   EXPECT_STREQ(eval("return Zone.setnormalcam(Free);"), "1");
   EXPECT_STREQ(eval("return Zone.setadvancedcam(Adv);"), "1");
@@ -110,7 +99,8 @@ TEST_F(CameraTriggerTest, ValidateAppliesTheSetupByMode) {
     }
     // Eleven values copied, whatever the mode.
     EXPECT_EQ(eval("return $Cameramode;"), std::to_string(r.mode));
-    EXPECT_STREQ(eval("return $CamOffset SPC $Camyaw SPC $Campitch SPC $Camroll SPC $Camfov;"), "1 2 3 90 0.5 0.25 60");
+    EXPECT_STREQ(eval("return $CamOffset SPC $Camyaw SPC $Campitch SPC $Camroll SPC $Camfov;"),
+                 "1 2 3 90 0.5 0.25 60");
     EXPECT_STREQ(eval("return $Camfixedlook SPC $Cammounted SPC $Camlookplayer;"), "1 1 0");
     EXPECT_STREQ(eval("return $lookobj SPC $mountobj;"), "Statue Tower");
   }
@@ -120,7 +110,7 @@ TEST_F(CameraTriggerTest, StepsWithoutTheirCameraOrWithObjectsOfAnotherClassAreS
   eval("Zone.cammode = 2; Zone.lookobject = CamZoneData; Zone.mountobject = Listener;");
   clearLines();
   eval("Zone.Triggervalidate();");
-  EXPECT_EQ(linesAt(ConsoleLogEntry::Error), std::vector<std::string>{UpdateLine});
+  EXPECT_EQ(linesAt(ConsoleLogEntry::Error), std::vector<std::string>{Update});
   EXPECT_FALSE(CameraFollowState::get().lookAlways);
   eval("Zone.setnormalcam(Free); Zone.Triggervalidate();");
   EXPECT_EQ(CameraFollowState::get().lookAtObject.getObject(), nullptr);
@@ -140,14 +130,17 @@ TEST_F(CameraTriggerTest, MemberSettersTakeOnlyTheirClass) {
   };
   eval("Zone.setnormalcam(Free); Zone.setadvancedcam(Adv);");
   // Unknown names leave the members as they were.
-  const Row unknown[] = {{"setnormalcam", "Nobody", "0"}, {"setadvancedcam", "Nobody", "0"},
-                         {"setplayerobj", "Nobody", "0"}, {"setnormalcam", "CamData", "0"}};
+  const Row unknown[] = {{"setnormalcam", "Nobody", "0"},
+                         {"setadvancedcam", "Nobody", "0"},
+                         {"setplayerobj", "Nobody", "0"},
+                         {"setnormalcam", "CamData", "0"}};
   for (const Row& r : unknown)
     EXPECT_STREQ(eval(std::string("return Zone.") + r.method + "(" + r.arg + ");"), r.result) << r.method;
   EXPECT_EQ(zone->getNormalCamera(), free);
   EXPECT_EQ(zone->getAdvancedCamera(), adv);
   // Network objects of another class empty them.
-  const Row other[] = {{"setnormalcam", "Adv", "1"}, {"setadvancedcam", "Free", "1"}, {"setplayerobj", "Statue", "1"}};
+  const Row other[] = {
+      {"setnormalcam", "Adv", "1"}, {"setadvancedcam", "Free", "1"}, {"setplayerobj", "Statue", "1"}};
   for (const Row& r : other)
     EXPECT_STREQ(eval(std::string("return Zone.") + r.method + "(" + r.arg + ");"), r.result) << r.method;
   EXPECT_EQ(zone->getNormalCamera(), nullptr);
@@ -195,7 +188,8 @@ class CameraTriggerGroupTest : public CameraTriggerTest {
 TEST_F(CameraTriggerGroupTest, TheGroupHearsOfTheFirstEntryTheLastLeaveAndEachTick) {
   const std::string id = zone->getIdString();
   zone->potentialEnterObject(inside);
-  EXPECT_EQ(heard(), (std::vector<std::string>{"onTrigger Zone " + id + " 1", "onTrigger Listener " + id + " 1"}));
+  EXPECT_EQ(heard(),
+            (std::vector<std::string>{"onTrigger Zone " + id + " 1", "onTrigger Listener " + id + " 1"}));
   zone->potentialEnterObject(second);
   heard();
   zone->processTick(nullptr);
@@ -211,8 +205,9 @@ TEST_F(CameraTriggerGroupTest, TheGroupHearsOfTheFirstEntryTheLastLeaveAndEachTi
 }
 
 TEST_F(CameraTriggerGroupTest, APlainTriggerOnTheCameraDatablockCallsNoOne) {
-  eval("Level.add(new Trigger(Plain) { dataBlock = CamZoneData; polyhedron = \"0 0 0 4 0 0 0 4 0 0 0 4\"; "
-       "position = \"10 0 0\"; });");
+  eval(
+      "Level.add(new Trigger(Plain) { dataBlock = CamZoneData; polyhedron = \"0 0 0 4 0 0 0 4 0 0 0 4\"; "
+      "position = \"10 0 0\"; });");
   Trigger* plain = nullptr;
   ASSERT_TRUE(Sim::findObject("Plain", plain));
   plain->potentialEnterObject(inside);

@@ -13,31 +13,24 @@
 
 namespace {
 
-const char* const UpdateLine = "set camera update for adv cam not possible";
-const char* const LookLine = "set look at cannot be done";
-const char* const MountLine = "mounting cannot be done";
+using namespace CameraSetupLines;
+
 const char* const MountAlwaysLine = "bool val for mount always is false";
 const char* const LookAlwaysLine = "look at always is false";
-const char* const ModeLine = "mode is not defined for given val";
 
 class GameCameraTest : public CameraTest {
  protected:
   void SetUp() override {
     CameraTest::SetUp();
-    free = makeCamera("Free");
-    adv = makeAdvancedCamera("Adv");
-    statue = makeBody("Statue", Point3F(30, 0, 0));
-    tower = makeBody("Tower", Point3F(0, 10, 5));
-    eval("datablock gameCamera(Setup) { normalcam = Free; advancecam = Adv; lookobject = Statue; "
-         "mountobject = Tower; offset = \"0 -2 2\"; position = \"1 0 0\"; yaw = 1.5; pitch = 0.5; roll = 0.25; "
-         "fov = 90; speed = 0.01; fixlookat = 1; lockcamera = 1; };");
+    makeSetupScene();
+    eval(
+        "datablock gameCamera(Setup) { normalcam = Free; advancecam = Adv; lookobject = Statue; "
+        "mountobject = Tower; offset = \"0 -2 2\"; position = \"1 0 0\"; yaw = 1.5; pitch = 0.5; roll = "
+        "0.25; "
+        "fov = 90; speed = 0.01; fixlookat = 1; lockcamera = 1; };");
     ASSERT_TRUE(Sim::findObject("Setup", setup));
   }
   gameCamera* setup = nullptr;
-  Camera* free = nullptr;
-  AdvancedCamera* adv = nullptr;
-  ShapeBaseProbe* statue = nullptr;
-  ShapeBaseProbe* tower = nullptr;
 };
 
 TEST_F(GameCameraTest, ValidateAppliesTheSetupByMode) {
@@ -48,10 +41,10 @@ TEST_F(GameCameraTest, ValidateAppliesTheSetupByMode) {
     bool advanced;
   };
   const Row rows[] = {
-      {0, {UpdateLine, LookLine, MountLine, MountAlwaysLine, LookAlwaysLine}, false, false},
-      {1, {UpdateLine}, true, false},
-      {3, {LookLine, MountAlwaysLine, LookAlwaysLine}, false, true},
-      {5, {ModeLine, UpdateLine, LookLine, MountLine, MountAlwaysLine, LookAlwaysLine}, false, false},
+      {0, {Update, Look, Mount, MountAlwaysLine, LookAlwaysLine}, false, false},
+      {1, {Update}, true, false},
+      {3, {Look, MountAlwaysLine, LookAlwaysLine}, false, true},
+      {5, {Mode, Update, Look, Mount, MountAlwaysLine, LookAlwaysLine}, false, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.mode);
@@ -90,7 +83,7 @@ TEST_F(GameCameraTest, ReferencesOfAnotherClassSkipTheirSteps) {
   EXPECT_EQ(CameraFollowState::get().lookAtObject.getObject(), nullptr);
   EXPECT_EQ(CameraFollowState::get().mountObject.getObject(), nullptr);
   // Only the mode's own lines: the skipped steps say nothing.
-  EXPECT_EQ(linesAt(ConsoleLogEntry::Error), std::vector<std::string>{UpdateLine});
+  EXPECT_EQ(linesAt(ConsoleLogEntry::Error), std::vector<std::string>{Update});
 }
 
 TEST_F(GameCameraTest, TheMethodsApplyPartsOfTheSetup) {
@@ -107,7 +100,8 @@ TEST_F(GameCameraTest, TheMethodsApplyPartsOfTheSetup) {
   eval("Setup.cameramode = 1;");
   clearLines();
   eval("Setup.setcameraupdate(1, 2, 3, 180, 90, 0, 0.5, 40);");
-  EXPECT_EQ(linesAt(ConsoleLogEntry::Error), std::vector<std::string>{"advance cam cannot be done in this cam mode"});
+  EXPECT_EQ(linesAt(ConsoleLogEntry::Error),
+            std::vector<std::string>{"advance cam cannot be done in this cam mode"});
   EXPECT_FALSE(CameraMotionState::get().moveRunning);
   // Mounting by method leaves the mount-always flag as it is.
   EXPECT_STREQ(eval("return Setup.setcameraon(Tower);"), "1");
@@ -121,7 +115,7 @@ TEST_F(GameCameraTest, TheMethodsApplyPartsOfTheSetup) {
   clearLines();
   EXPECT_STREQ(eval("return Setup.setlookat(Statue);"), "1");
   EXPECT_STREQ(eval("return Setup.setcameraon(Tower);"), "1");
-  EXPECT_EQ(linesAt(ConsoleLogEntry::Error), (std::vector<std::string>{LookLine, MountLine}));
+  EXPECT_EQ(linesAt(ConsoleLogEntry::Error), (std::vector<std::string>{Look, Mount}));
   // The member setters keep their class only.
   EXPECT_STREQ(eval("return Setup.setnormalcamera(Adv);"), "1");
   EXPECT_EQ(setup->getNormalCamera(), nullptr);
@@ -134,7 +128,9 @@ TEST_F(GameCameraTest, TheMethodsApplyPartsOfTheSetup) {
 }
 
 TEST_F(GameCameraTest, PackingIsEightyBitsAndTenPerReferenceIntoAReceivedCopy) {
-  eval("datablock gameCamera(Bare) { cameramode = 3; offset = \"0 -2 2\"; fov = 90; speed = 0.01; yaw = 0.5; };");
+  eval(
+      "datablock gameCamera(Bare) { cameramode = 3; offset = \"0 -2 2\"; fov = 90; speed = 0.01; yaw = 0.5; "
+      "};");
   gameCamera* bare = nullptr;
   ASSERT_TRUE(Sim::findObject("Bare", bare));
   U8 buffer[256] = {};
@@ -172,7 +168,8 @@ TEST_F(GameCameraTest, TheCameraModuleHearsTheTouchOncePerDelivery) {
   CMS::postEvent("ai_touched_playerX", CMS::Camera_Module);
   clearLines();
   CMS::dispatchEvents();
-  EXPECT_EQ(linesAt(ConsoleLogEntry::Error), (std::vector<std::string>{"Camera: Recv from CMS", "Camera: Recv from CMS"}));
+  EXPECT_EQ(linesAt(ConsoleLogEntry::Error),
+            (std::vector<std::string>{"Camera: Recv from CMS", "Camera: Recv from CMS"}));
   // Destroying any one setup takes the module off the bus.
   eval("datablock gameCamera(Second) {}; Second.delete();");
   CMS::postEvent("ai_touched_player", CMS::Camera_Module);
@@ -193,8 +190,8 @@ TEST_F(GameCameraTest, TheSetupReferenceTypeTakesOneNameOfItsClass) {
   ASSERT_TRUE(Sim::findObject("Other", other));
   struct Row {
     std::vector<const char*> texts;
-    bool cleared;             // otherwise the value stays Setup, or becomes Other
-    const char* line;         // the normal-level line, if any
+    bool cleared;      // otherwise the value stays Setup, or becomes Other
+    const char* line;  // the normal-level line, if any
   };
   const Row rows[] = {
       {{""}, true, nullptr},

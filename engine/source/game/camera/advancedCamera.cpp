@@ -60,16 +60,13 @@ void AdvancedCamera::consoleInit() { CameraMotionState::bindVariables(); }
 
 bool AdvancedCamera::onNewDataBlock(GameBaseData* dptr) {
   mCameraData = dynamic_cast<AdvancedCameraData*>(dptr);
-  if (!mCameraData || !Parent::onNewDataBlock(dptr))
-    return false;
-  if (isServerObject())
-    scriptOnNewDataBlock();
+  if (!mCameraData || !Parent::onNewDataBlock(dptr)) return false;
+  if (isServerObject()) scriptOnNewDataBlock();
   return true;
 }
 
 bool AdvancedCamera::onAdd() {
-  if (!Parent::onAdd() || !mCameraData)
-    return false;
+  if (!Parent::onAdd() || !mCameraData) return false;
   mOffsets.lookAt = mCameraData->lookAtOffset;
   mOffsets.thirdPerson = mCameraData->thirdPersonOffset;
   mOffsets.godView = mCameraData->godViewOffset;
@@ -79,24 +76,20 @@ bool AdvancedCamera::onAdd() {
   mDamping = mCameraData->damping;
   resetWorldBox();
   addToScene();
-  if (isServerObject())
-    scriptOnAdd();
+  if (isServerObject()) scriptOnAdd();
   return true;
 }
 
 void AdvancedCamera::onRemove() {
-  if (isServerObject() && mCameraData)
-    scriptOnRemove();
+  if (isServerObject() && mCameraData) scriptOnRemove();
   removeFromScene();
   Parent::onRemove();
 }
 
 void AdvancedCamera::onDeleteNotify(SimObject* object) {
   Parent::onDeleteNotify(object);
-  if (object == mPlayerObject.getObject())
-    mPlayerObject = nullptr;
-  if (object == mTargetObject.getObject())
-    mTargetObject = nullptr;
+  if (object == mPlayerObject.getObject()) mPlayerObject = nullptr;
+  if (object == mTargetObject.getObject()) mTargetObject = nullptr;
 }
 
 void AdvancedCamera::onEditorEnable() { mNetFlags.set(Ghostable); }
@@ -110,8 +103,7 @@ void AdvancedCamera::setFollowed(SimObjectPtr<GameBase>& ref, GameBase* obj) {
     clearProcessAfter();
     old->removeDeleteNotify(this);
   }
-  if (ref.getObject() != obj)
-    ref = obj;
+  if (ref.getObject() != obj) ref = obj;
   if (GameBase* now = ref.getObject()) {
     processAfter(now);
     now->addDeleteNotify(this);
@@ -120,8 +112,7 @@ void AdvancedCamera::setFollowed(SimObjectPtr<GameBase>& ref, GameBase* obj) {
 
 void AdvancedCamera::clearFollowed(SimObjectPtr<GameBase>& ref) {
   clearProcessAfter();
-  if (GameBase* old = ref.getObject())
-    old->removeDeleteNotify(this);
+  if (GameBase* old = ref.getObject()) old->removeDeleteNotify(this);
   ref = nullptr;
 }
 
@@ -136,11 +127,9 @@ void AdvancedCamera::clearTargetObject() { clearFollowed(mTargetObject); }
 void AdvancedCamera::addScopedObject(GameBase* obj) { mScopedObjects.emplace_back(obj); }
 
 void AdvancedCamera::onCameraScopeQuery(NetConnection* conn, CameraScopeQuery* query) {
-  if (GameBase* player = getPlayerObject())
-    conn->objectInScope(player);
+  if (GameBase* player = getPlayerObject()) conn->objectInScope(player);
   for (SimObjectPtr<GameBase>& obj : mScopedObjects)
-    if (!obj.isNull())
-      conn->objectInScope(obj.getObject());
+    if (!obj.isNull()) conn->objectInScope(obj.getObject());
   Parent::onCameraScopeQuery(conn, query);
 }
 
@@ -191,29 +180,24 @@ bool AdvancedCamera::desiredPosition(Point3F* desired) {
       *desired = mTrackPosition;
       break;
     case GodViewMode:
-      if (player)
-        *desired = player->getRenderTransform().getPosition() + mOffsets.godView;
+      if (player) *desired = player->getRenderTransform().getPosition() + mOffsets.godView;
       break;
     case ThirdPersonMode:
-      if (!player)
-        break;
+      if (!player) break;
       if (!mVerticalFreedom) {
         // A running scripted move rewrites the datablock's offset: follow it.
-        if (mCameraData)
-          mOffsets.thirdPerson = mCameraData->thirdPersonOffset;
+        if (mCameraData) mOffsets.thirdPerson = mCameraData->thirdPersonOffset;
         player->getRenderTransform().mulP(mOffsets.thirdPerson, desired);
       } else {
         MatrixF mat = player->getRenderTransform();
         F32 headPitch = 0.0f;
-        if (CameraPlayer::headPitch(player, &headPitch))
-          mat.mul(MatrixF(EulerF(headPitch, 0.0f, 0.0f)));
+        if (CameraPlayer::headPitch(player, &headPitch)) mat.mul(MatrixF(EulerF(headPitch, 0.0f, 0.0f)));
         mat.mulP(Point3F(0.0f, mOffsets.thirdPerson.y, 0.0f), desired);
         desired->z += mOffsets.thirdPerson.z;
       }
       break;
     case ThirdPersonTargetMode: {
-      if (!player)
-        break;
+      if (!player) break;
       if (!target) {
         found = false;
         break;
@@ -285,10 +269,8 @@ void AdvancedCamera::advanceTime(F32 dt) {
   CameraMotion::stepDrive(this);
   CameraMotion::stepMove(this);
   Point3F desired;
-  if (desiredPosition(&desired))
-    updateTransform(desired);
-  if (getControllingClient() && getContainer())
-    updateContainer();
+  if (desiredPosition(&desired)) updateTransform(desired);
+  if (getControllingClient() && getContainer()) updateContainer();
 }
 
 void AdvancedCamera::processTick(const Move* move) { Parent::processTick(move); }

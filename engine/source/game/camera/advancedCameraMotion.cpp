@@ -63,18 +63,15 @@ void AdvancedCamera::camUpdate(F32 x, F32 y, F32 z, F32 pitch, F32 yaw, F32 roll
 namespace CameraMotion {
 
 F32 reduceRoll(F32 roll) {
-  if (!std::isfinite(roll))
-    return 0.0f;
-  if (roll <= 180.0f)
-    return roll;
+  if (!std::isfinite(roll)) return 0.0f;
+  if (roll <= 180.0f) return roll;
   const F32 rest = std::fmod(roll, 180.0f);
   return rest == 0.0f ? 180.0f : rest;
 }
 
 void stepMove(AdvancedCamera* camera) {
   CameraMotionState& m = CameraMotionState::get();
-  if (!m.moveRunning)
-    return;
+  if (!m.moveRunning) return;
   m.t += m.moveSpeed;
   const bool ended = mFabs(m.t - 1.0f) < Epsilon || m.t > 1.0f;
   if (ended) {
@@ -85,8 +82,7 @@ void stepMove(AdvancedCamera* camera) {
   if (AdvancedCameraData* data = camera->getCameraData())
     data->thirdPersonOffset = m.startOffset + (m.targetOffset - m.startOffset) * m.t;
   m.currentRotation = m.startRotation + (m.targetRotation - m.startRotation) * m.t;
-  if (mFabs(m.targetFov) >= Epsilon)
-    GameSetCameraFov(m.startFov + (m.targetFov - m.startFov) * m.t);
+  if (mFabs(m.targetFov) >= Epsilon) GameSetCameraFov(m.startFov + (m.targetFov - m.startFov) * m.t);
   if (ended) {
     m.t = 0.0f;
     m.startRotation = m.currentRotation;
@@ -100,8 +96,7 @@ Point3F toward(const Point3F& from, const Point3F& to, F32 factor) { return from
 void approach(AdvancedCamera* camera, SceneObject* target, F32 s) {
   CameraMotionState& m = CameraMotionState::get();
   GameBase* rooming = camera->getPlayerObject();
-  if (!rooming)
-    return;
+  if (!rooming) return;
   SceneObject* look = asClass<SceneObject>(m.lookAtObj);
   MatrixF mat = rooming->getTransform();
   const Point3F pt = target->getPosition();
@@ -120,8 +115,7 @@ void approach(AdvancedCamera* camera, SceneObject* target, F32 s) {
       p += s * 0.001f;
     else if (s < p && camera->getApproachFlag())
       p = s - p * 0.5f;
-    if (p >= s)
-      camera->setApproachFlag(true);
+    if (p >= s) camera->setApproachFlag(true);
     m.camDefaultPos = toward(m.camDefaultPos, pt, p);
     if (!look) {
       m.camDefaultDir = toward(m.camDefaultDir, ft, p);
@@ -135,8 +129,7 @@ void approach(AdvancedCamera* camera, SceneObject* target, F32 s) {
     switch (m.motionKind) {
       case Ease:
         p = s - p * 0.5f;
-        if (!(p > 0.0f))
-          p = 0.0f;
+        if (!(p > 0.0f)) p = 0.0f;
         m.camDefaultPos = toward(m.camDefaultPos, pt, p);
         if (!look) {
           m.camDefaultDir = toward(m.camDefaultDir, ft, p);
@@ -188,8 +181,7 @@ void approach(AdvancedCamera* camera, SceneObject* target, F32 s) {
   }
 
   if ((pt - m.camDefaultPos).len() <= radius) {
-    if (!m.camMainmenu)
-      m.motionKind = Accelerate;
+    if (!m.camMainmenu) m.motionKind = Accelerate;
     if (m.waitCounter < m.waitTicks) {
       ++m.waitCounter;
     } else {
@@ -206,19 +198,16 @@ void approach(AdvancedCamera* camera, SceneObject* target, F32 s) {
 
 void stepDrive(AdvancedCamera* camera) {
   CameraMotionState& m = CameraMotionState::get();
-  if (!m.animateCamera)
-    return;
+  if (!m.animateCamera) return;
   GameBase* rooming = asClass<GameBase>(m.roomingCam);
   SceneObject* target = asClass<SceneObject>(m.targetObject);
 
   if (camera->getPlayerObject() != rooming) {
     camera->setPlayerObject(rooming);
     // Only in the frame that changed it: the new object starts where the target stands.
-    if (target && rooming)
-      rooming->setTransform(target->getTransform());
+    if (target && rooming) rooming->setTransform(target->getTransform());
   }
-  if (target)
-    approach(camera, target, m.interpolateSpeed);
+  if (target) approach(camera, target, m.interpolateSpeed);
 
   if (target != m.lastTarget.getObject()) {
     m.advCamRoll = reduceRoll(m.advCamRoll);

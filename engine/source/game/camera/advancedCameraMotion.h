@@ -11,19 +11,19 @@ class AdvancedCamera;
 
 struct CameraMotionState {
   // ---- the cut-scene drive's console variables --------------------------------------------------
-  bool animateCamera = false;      // $Animatecamera
-  bool camMainmenu = false;        // $CamMainmenu
-  bool doInterpolation = false;    // $dointerpolation
-  SimObjectPtr<SimObject> targetObject;   // $targetobject
-  SimObjectPtr<SimObject> roomingCam;     // $roomingcam
-  F32 interpolateSpeed = 0.1f;     // $interpolatespeed
+  bool animateCamera = false;            // $Animatecamera
+  bool camMainmenu = false;              // $CamMainmenu
+  bool doInterpolation = false;          // $dointerpolation
+  SimObjectPtr<SimObject> targetObject;  // $targetobject
+  SimObjectPtr<SimObject> roomingCam;    // $roomingcam
+  F32 interpolateSpeed = 0.1f;           // $interpolatespeed
   Point3F camDefaultPos{0.0f, 0.0f, 0.0f};
   Point3F camDefaultDir{0.0f, 0.0f, 0.0f};
   F32 advCamPitch = 0.0f;
   F32 advCamYaw = 0.0f;
   F32 advCamRoll = 0.0f;
   F32 advCamFov = 90.0f;
-  SimObjectPtr<SimObject> lookAtObj;      // $Lookatobj
+  SimObjectPtr<SimObject> lookAtObj;  // $Lookatobj
 
   // ---- the scripted move ------------------------------------------------------------------------
   bool moveRunning = false;
@@ -39,7 +39,7 @@ struct CameraMotionState {
   F32 targetFov = 0.0f;
 
   // ---- the drive's own values -------------------------------------------------------------------
-  S32 motionKind = 0;   // 0 ease, 1 accelerate, 2 constant speed
+  S32 motionKind = 0;  // 0 ease, 1 accelerate, 2 constant speed
   S32 waitTicks = 0;
   S32 waitCounter = 0;
   F32 approach = 0.0f;
@@ -56,12 +56,12 @@ struct CameraMotionState {
 };
 
 namespace CameraMotion {
-  enum CutSceneMotion : S32 { Ease = 0, Accelerate = 1, ConstantSpeed = 2 };
+enum CutSceneMotion : S32 { Ease = 0, Accelerate = 1, ConstantSpeed = 2 };
 
-  // The roll the drive keeps: above 180 the remainder by 180 (0 giving 180); not finite, 0.
-  F32 reduceRoll(F32 roll);
-  // One step of the running move; nothing when none runs.
-  void stepMove(AdvancedCamera* camera);
-  // One step of the cut-scene drive; nothing unless $Animatecamera is set.
-  void stepDrive(AdvancedCamera* camera);
+// The roll the drive keeps: above 180 the remainder by 180 (0 giving 180); not finite, 0.
+F32 reduceRoll(F32 roll);
+// One step of the running move; nothing when none runs.
+void stepMove(AdvancedCamera* camera);
+// One step of the cut-scene drive; nothing unless $Animatecamera is set.
+void stepDrive(AdvancedCamera* camera);
 }  // namespace CameraMotion

@@ -30,14 +30,12 @@ void readPoint(BitStream* stream, Point2F* p) {
 
 void writeFollowed(GameConnection* conn, BitStream* stream, GameBase* obj) {
   const S32 index = obj ? conn->getGhostIndex(obj) : -1;
-  if (stream->writeFlag(index != -1))
-    stream->writeInt(index, NetConnection::GhostIdBitSize);
+  if (stream->writeFlag(index != -1)) stream->writeInt(index, NetConnection::GhostIdBitSize);
 }
 
 // A ghost that is not a game object (a damaged packet) counts as none.
 GameBase* readFollowed(GameConnection* conn, BitStream* stream) {
-  if (!stream->readFlag())
-    return nullptr;
+  if (!stream->readFlag()) return nullptr;
   return dynamic_cast<GameBase*>(conn->resolveGhost(stream->readInt(NetConnection::GhostIdBitSize)));
 }
 }  // namespace
@@ -120,8 +118,6 @@ void AdvancedCamera::readPacketData(GameConnection* conn, BitStream* stream) {
   mVerticalFreedom = stream->readFlag();
   GameBase* player = readFollowed(conn, stream);
   GameBase* target = readFollowed(conn, stream);
-  if (player != getPlayerObject())
-    setPlayerObject(player);
-  if (target != getTargetObject())
-    setTargetObject(target);
+  if (player != getPlayerObject()) setPlayerObject(player);
+  if (target != getTargetObject()) setTargetObject(target);
 }

@@ -36,21 +36,20 @@ const char* formatPoint3F(const Point3F& p) {
 // A GameBase by name or id, or the lookup line with its number.
 GameBase* findGameBase(const char* text, S32 line) {
   GameBase* obj = nullptr;
-  if (!Sim::findObject(text, obj))
-    Con::errorf("Object not found ( %d %s)", line, SourcePath);
+  if (!Sim::findObject(text, obj)) Con::errorf("Object not found ( %d %s)", line, SourcePath);
   return obj;
 }
 }  // namespace
 
 void AdvancedCamera::camUpdateDegrees(S32 count, const char* const* args) {
   F32 v[8] = {};
-  for (S32 i = 0; i < count && i < 8; ++i)
-    v[i] = dAtof(args[i]);
+  for (S32 i = 0; i < count && i < 8; ++i) v[i] = dAtof(args[i]);
   camUpdate(v[0], v[1], v[2], mDegToRad(v[3]), mDegToRad(v[4]), mDegToRad(v[5]), v[7], v[6]);
 }
 
-ConsoleMethod(AdvancedCamera, getCameraPosition, const char*, 2, 2,
-              "()Get the position of the camera.\n\n@returns A string of form \"x y z\", \"rot.x 0 rot.z\".") {
+ConsoleMethod(
+    AdvancedCamera, getCameraPosition, const char*, 2, 2,
+    "()Get the position of the camera.\n\n@returns A string of form \"x y z\", \"rot.x 0 rot.z\".") {
   const Point3F pos = object->getPosition();
   const Point3F& rot = object->getRotation();
   char* buf = Con::getReturnBuffer(ReturnSize);
@@ -66,16 +65,14 @@ ConsoleMethod(AdvancedCamera, setCameraPosition, void, 3, 3,
 
 ConsoleMethod(AdvancedCamera, setPlayerObject, bool, 3, 3, "(GameBase object)") {
   GameBase* obj = findGameBase(argv[2], 1101);
-  if (!obj)
-    return false;
+  if (!obj) return false;
   object->setPlayerObject(obj);
   return true;
 }
 
 ConsoleMethod(AdvancedCamera, setTargetObject, bool, 3, 3, "(GameBase object)") {
   GameBase* obj = findGameBase(argv[2], 1113);
-  if (!obj)
-    return false;
+  if (!obj) return false;
   object->setTargetObject(obj);
   return true;
 }
@@ -92,10 +89,10 @@ ConsoleMethod(AdvancedCamera, clearTargetObject, bool, 2, 2, "()") {
 
 // ---- modes: true whether or not the mode could be entered --------------------------------------
 
-#define ADVANCED_CAMERA_MODE_METHOD(name, mode)        \
+#define ADVANCED_CAMERA_MODE_METHOD(name, mode)           \
   ConsoleMethod(AdvancedCamera, name, bool, 2, 2, "()") { \
-    object->setMode(AdvancedCamera::mode);             \
-    return true;                                       \
+    object->setMode(AdvancedCamera::mode);                \
+    return true;                                          \
   }
 ADVANCED_CAMERA_MODE_METHOD(setTrackMode, TrackMode)
 ADVANCED_CAMERA_MODE_METHOD(setStaticMode, StaticMode)
@@ -121,7 +118,8 @@ ConsoleMethod(AdvancedCamera, setLookAtOffset, void, 3, 3, "(Point3F offset)Set 
   object->offsets().lookAt = parsePoint3F(argv[2]);
 }
 
-ConsoleMethod(AdvancedCamera, setThirdPersonOffset, void, 3, 3, "(Point3F offset)Set the third person offset.\n\n") {
+ConsoleMethod(AdvancedCamera, setThirdPersonOffset, void, 3, 3,
+              "(Point3F offset)Set the third person offset.\n\n") {
   object->offsets().thirdPerson = parsePoint3F(argv[2]);
 }
 
@@ -177,16 +175,17 @@ ConsoleMethod(AdvancedCamera, getPlayerObject, S32, 2, 2, "") {
   return obj ? S32(obj->getId()) : 0;
 }
 
-ConsoleMethod(AdvancedCamera, setLookDir, void, 3, 3, "AdvancedCamera.setLookDir({front,back,left,right});") {}
+ConsoleMethod(AdvancedCamera, setLookDir, void, 3, 3, "AdvancedCamera.setLookDir({front,back,left,right});") {
+}
 
-ConsoleMethod(AdvancedCamera, CamUpdate, void, 9, 10, "New Position/Rotation/FOV values + interpolation speed") {
+ConsoleMethod(AdvancedCamera, CamUpdate, void, 9, 10,
+              "New Position/Rotation/FOV values + interpolation speed") {
   object->camUpdateDegrees(argc - 2, argv + 2);
 }
 
 ConsoleMethod(AdvancedCamera, setAdvCameraMountObject, S32, 3, 3, "") {
   GameBase* obj = dynamic_cast<GameBase*>(findCameraNetObject(argv[2]));
-  if (!obj)
-    return 0;
+  if (!obj) return 0;
   object->snapToMatrix(obj->getTransform());
   return 1;
 }

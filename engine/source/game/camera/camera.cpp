@@ -30,8 +30,7 @@ Camera::Camera() {
 }
 
 bool Camera::onAdd() {
-  if (!Parent::onAdd())
-    return false;
+  if (!Parent::onAdd()) return false;
   addToScene();
   return true;
 }
@@ -60,8 +59,7 @@ MatrixF Camera::rebuild(const MatrixF& mat) {
 
 void Camera::setTransform(const MatrixF& mat) {
   Parent::setTransform(rebuild(mat));
-  if (isServerObject())
-    setMaskBits(MoveMask);
+  if (isServerObject()) setMaskBits(MoveMask);
 }
 
 void Camera::setRenderTransform(const MatrixF& mat) { Parent::setRenderTransform(rebuild(mat)); }
@@ -73,10 +71,8 @@ void Camera::getCameraTransform(F32*, MatrixF* mat) { *mat = getTransform(); }
 void Camera::advanceTime(F32 dt) {
   Parent::advanceTime(dt);
   CameraFollowState& follow = CameraFollowState::get();
-  if (follow.lookAlways)
-    lookAtObject(follow.lookAtObject);
-  if (follow.mountAlways)
-    mountOnObject(follow.mountObject);
+  if (follow.lookAlways) lookAtObject(follow.lookAtObject);
+  if (follow.mountAlways) mountOnObject(follow.mountObject);
 }
 
 void Camera::lookAtObject(GameBase* obj) {
@@ -132,15 +128,13 @@ void Camera::readPlace(BitStream* stream) {
 
 U32 Camera::packUpdate(NetConnection* conn, U32 mask, BitStream* stream) {
   const U32 retMask = Parent::packUpdate(conn, mask, stream);
-  if (stream->writeFlag(mask & (U32(MoveMask) | U32(InitialUpdateMask))))
-    writePlace(stream);
+  if (stream->writeFlag(mask & (U32(MoveMask) | U32(InitialUpdateMask)))) writePlace(stream);
   return retMask;
 }
 
 void Camera::unpackUpdate(NetConnection* conn, BitStream* stream) {
   Parent::unpackUpdate(conn, stream);
-  if (stream->readFlag())
-    readPlace(stream);
+  if (stream->readFlag()) readPlace(stream);
 }
 
 void Camera::writePacketData(GameConnection* conn, BitStream* stream) {
@@ -162,19 +156,13 @@ NetObject* findCameraNetObject(const char* text) {
 }
 
 ConsoleMethod(Camera, setCameraMountObject, S32, 3, 3, "") {
-  NetObject* obj = findCameraNetObject(argv[2]);
-  if (!obj)
-    return 0;
-  object->mountOnObject(dynamic_cast<GameBase*>(obj));
-  return 1;
+  return useCameraNetObject(
+      argv[2], [object](NetObject* obj) { object->mountOnObject(dynamic_cast<GameBase*>(obj)); });
 }
 
 ConsoleMethod(Camera, setLookAt, S32, 3, 3, "") {
-  NetObject* obj = findCameraNetObject(argv[2]);
-  if (!obj)
-    return 0;
-  object->lookAtObject(dynamic_cast<GameBase*>(obj));
-  return 1;
+  return useCameraNetObject(argv[2],
+                            [object](NetObject* obj) { object->lookAtObject(dynamic_cast<GameBase*>(obj)); });
 }
 
 ConsoleMethod(Camera, togglelookalways, void, 2, 2, "") {

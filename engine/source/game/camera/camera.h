@@ -8,6 +8,15 @@
 // A network object by name or id, as the camera script methods find their objects; none when
 // there is no such object or it is not a network object.
 NetObject* findCameraNetObject(const char* text);
+// The body of the camera methods that take a network object: 0 when text names none, otherwise
+// use(obj) and 1.
+template <class Use>
+S32 useCameraNetObject(const char* text, Use use) {
+  NetObject* obj = findCameraNetObject(text);
+  if (!obj) return 0;
+  use(obj);
+  return 1;
+}
 
 class CameraData : public ShapeBaseData {
   typedef ShapeBaseData Parent;

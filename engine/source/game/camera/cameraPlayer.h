@@ -7,9 +7,9 @@
 class SimObject;
 
 namespace CameraPlayer {
-  // The x of the object's head when it is a Player.
-  bool headPitch(SimObject* obj, F32* pitch);
-  bool isPlayer(SimObject* obj);
-  // Hands mode to the Player's camera-mode operation; false when obj is none or no Player.
-  bool setCameraMode(SimObject* obj, S32 mode);
+// The x of the object's head when it is a Player.
+bool headPitch(SimObject* obj, F32* pitch);
+bool isPlayer(SimObject* obj);
+// Hands mode to the Player's camera-mode operation; false when obj is none or no Player.
+bool setCameraMode(SimObject* obj, S32 mode);
 }  // namespace CameraPlayer

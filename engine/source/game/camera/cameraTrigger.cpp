@@ -66,7 +66,9 @@ AdvancedCamera* CameraTrigger::getAdvancedCamera() const {
 
 void CameraTrigger::setNormalCamera(SimObject* obj) { mNormalCamera = dynamic_cast<Camera*>(obj); }
 
-void CameraTrigger::setAdvancedCamera(SimObject* obj) { mAdvancedCamera = dynamic_cast<AdvancedCamera*>(obj); }
+void CameraTrigger::setAdvancedCamera(SimObject* obj) {
+  mAdvancedCamera = dynamic_cast<AdvancedCamera*>(obj);
+}
 
 void CameraTrigger::setPlayer(SimObject* obj) { mPlayer = CameraPlayer::isPlayer(obj) ? obj : nullptr; }
 
@@ -97,22 +99,19 @@ void CameraTrigger::validate() {
       follow.mountAlways = mAlwaysMount;
     }
   } else if (usesAdvancedCamera(mCamMode)) {
-    if (advanced)
-      advanced->setPlayerObject(mount ? mount : dynamic_cast<GameBase*>(player));
+    if (advanced) advanced->setPlayerObject(mount ? mount : dynamic_cast<GameBase*>(player));
   } else {
     Con::errorf("mounting cannot be done");
   }
 
   if (usesAdvancedCamera(mCamMode)) {
     // The angle fields are radians already.
-    if (advanced)
-      advanced->camUpdate(mOffset.x, mOffset.y, mOffset.z, mPitch, mYaw, mRoll, mFov, mSpeed);
+    if (advanced) advanced->camUpdate(mOffset.x, mOffset.y, mOffset.z, mPitch, mYaw, mRoll, mFov, mSpeed);
   } else {
     Con::errorf("set camera update for adv cam not possible");
   }
 
-  if (usesFreeCamera(mCamMode) && camera)
-    camera->setCameraFov(mFov);
+  if (usesFreeCamera(mCamMode) && camera) camera->setCameraFov(mFov);
 
   CameraTriggerVariables& vars = CameraTriggerVariables::get();
   vars.cameraMode = mCamMode;
@@ -146,25 +145,13 @@ ConsoleMethod(CamTriggerData, onTickTrigger, void, 3, 3, "(Trigger t)") {
 ConsoleMethod(CameraTrigger, Triggervalidate, void, 2, 2, "") { object->validate(); }
 
 ConsoleMethod(CameraTrigger, setnormalcam, S32, 3, 3, "") {
-  NetObject* obj = findCameraNetObject(argv[2]);
-  if (!obj)
-    return 0;
-  object->setNormalCamera(obj);
-  return 1;
+  return useCameraNetObject(argv[2], [object](NetObject* obj) { object->setNormalCamera(obj); });
 }
 
 ConsoleMethod(CameraTrigger, setadvancedcam, S32, 3, 3, "") {
-  NetObject* obj = findCameraNetObject(argv[2]);
-  if (!obj)
-    return 0;
-  object->setAdvancedCamera(obj);
-  return 1;
+  return useCameraNetObject(argv[2], [object](NetObject* obj) { object->setAdvancedCamera(obj); });
 }
 
 ConsoleMethod(CameraTrigger, setplayerobj, S32, 3, 3, "") {
-  NetObject* obj = findCameraNetObject(argv[2]);
-  if (!obj)
-    return 0;
-  object->setPlayer(obj);
-  return 1;
+  return useCameraNetObject(argv[2], [object](NetObject* obj) { object->setPlayer(obj); });
 }

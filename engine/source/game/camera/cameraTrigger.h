@@ -20,17 +20,17 @@ DECLARE_CONSOLETYPE(CamTriggerData);
 
 // The values of the last applied camera trigger, as console variables.
 struct CameraTriggerVariables {
-  S32 cameraMode = 0;                        // $Cameramode
-  Point3F offset{0.0f, 0.0f, 0.0f};          // $CamOffset
-  F32 yaw = 0.0f;                            // $Camyaw
-  F32 pitch = 0.0f;                          // $Campitch
-  F32 roll = 0.0f;                           // $Camroll
-  F32 fov = 90.0f;                           // $Camfov
-  bool fixedLook = false;                    // $Camfixedlook
-  bool mounted = false;                      // $Cammounted
-  bool lookPlayer = false;                   // $Camlookplayer
-  SimObjectPtr<SimObject> lookObject;        // $lookobj
-  SimObjectPtr<SimObject> mountObject;       // $mountobj
+  S32 cameraMode = 0;                   // $Cameramode
+  Point3F offset{0.0f, 0.0f, 0.0f};     // $CamOffset
+  F32 yaw = 0.0f;                       // $Camyaw
+  F32 pitch = 0.0f;                     // $Campitch
+  F32 roll = 0.0f;                      // $Camroll
+  F32 fov = 90.0f;                      // $Camfov
+  bool fixedLook = false;               // $Camfixedlook
+  bool mounted = false;                 // $Cammounted
+  bool lookPlayer = false;              // $Camlookplayer
+  SimObjectPtr<SimObject> lookObject;   // $lookobj
+  SimObjectPtr<SimObject> mountObject;  // $mountobj
 
   static CameraTriggerVariables& get();
   static void reset();

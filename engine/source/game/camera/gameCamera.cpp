@@ -44,8 +44,7 @@ void gameCamera::initPersistFields() {
 }
 
 void gameCamera::onCmsMessage(const char* message) {
-  if (std::strcmp(message, "ai_touched_player") == 0)
-    Con::errorf("Camera: Recv from CMS");
+  if (std::strcmp(message, "ai_touched_player") == 0) Con::errorf("Camera: Recv from CMS");
 }
 
 // ---- the referenced objects, each taken only as its class ---------------------------------------
@@ -78,14 +77,12 @@ void gameCamera::lookStep(GameBase* obj) {
     Con::errorf("set look at cannot be done");
     return;
   }
-  if (Camera* camera = getNormalCamera())
-    camera->lookAtObject(obj);
+  if (Camera* camera = getNormalCamera()) camera->lookAtObject(obj);
 }
 
 void gameCamera::mountStep(GameBase* obj) {
   if (usesFreeCamera(mCameraMode)) {
-    if (Camera* camera = getNormalCamera())
-      camera->mountOnObject(obj);
+    if (Camera* camera = getNormalCamera()) camera->mountOnObject(obj);
   } else if (usesAdvancedCamera(mCameraMode)) {
     if (AdvancedCamera* advanced = getAdvancedCamera())
       advanced->setPlayerObject(obj ? obj : dynamic_cast<GameBase*>(getPlayer()));
@@ -132,8 +129,7 @@ void gameCamera::packData(BitStream* stream) {
   stream->writeInt(mCameraMode, ModeBits);
   stream->writeNormalVector(mOffset, DirectionBits);
   stream->writeNormalVector(mPosition, DirectionBits);
-  for (F32 value : {mYaw, mPitch, mRoll, mFov, mSpeed})
-    stream->writeFloat(value, FractionBits);
+  for (F32 value : {mYaw, mPitch, mRoll, mFov, mSpeed}) stream->writeFloat(value, FractionBits);
   stream->writeFlag(mFixLookAt);
   stream->writeFlag(mLockCamera);
   for (S32 i = 0; i < ReferenceCount; ++i) {
@@ -149,13 +145,11 @@ void gameCamera::unpackData(BitStream* stream) {
   r.cameraMode = stream->readInt(ModeBits);
   stream->readNormalVector(&r.offset, DirectionBits);
   stream->readNormalVector(&r.position, DirectionBits);
-  for (F32* value : {&r.yaw, &r.pitch, &r.roll, &r.fov, &r.speed})
-    *value = stream->readFloat(FractionBits);
+  for (F32* value : {&r.yaw, &r.pitch, &r.roll, &r.fov, &r.speed}) *value = stream->readFloat(FractionBits);
   r.fixLookAt = stream->readFlag();
   r.lockCamera = stream->readFlag();
   for (S32 i = 0; i < ReferenceCount; ++i)
-    if (stream->readFlag())
-      r.ids[i] = stream->readRangedU32(DataBlockObjectIdFirst, DataBlockObjectIdLast);
+    if (stream->readFlag()) r.ids[i] = stream->readRangedU32(DataBlockObjectIdFirst, DataBlockObjectIdLast);
   mReceived = r;
 }
 
@@ -168,46 +162,27 @@ ConsoleMethod(gameCamera, setcameraupdate, void, 9, 10, "") {
     Con::errorf("advance cam cannot be done in this cam mode");
     return;
   }
-  if (AdvancedCamera* advanced = object->getAdvancedCamera())
-    advanced->camUpdateDegrees(argc - 2, argv + 2);
+  if (AdvancedCamera* advanced = object->getAdvancedCamera()) advanced->camUpdateDegrees(argc - 2, argv + 2);
 }
 
 ConsoleMethod(gameCamera, setlookat, S32, 3, 3, "") {
-  NetObject* obj = findCameraNetObject(argv[2]);
-  if (!obj)
-    return 0;
-  object->lookStep(dynamic_cast<GameBase*>(obj));
-  return 1;
+  return useCameraNetObject(argv[2],
+                            [object](NetObject* obj) { object->lookStep(dynamic_cast<GameBase*>(obj)); });
 }
 
 ConsoleMethod(gameCamera, setcameraon, S32, 3, 3, "") {
-  NetObject* obj = findCameraNetObject(argv[2]);
-  if (!obj)
-    return 0;
-  object->mountStep(dynamic_cast<GameBase*>(obj));
-  return 1;
+  return useCameraNetObject(argv[2],
+                            [object](NetObject* obj) { object->mountStep(dynamic_cast<GameBase*>(obj)); });
 }
 
 ConsoleMethod(gameCamera, setnormalcamera, S32, 3, 3, "") {
-  NetObject* obj = findCameraNetObject(argv[2]);
-  if (!obj)
-    return 0;
-  object->setNormalCamera(obj);
-  return 1;
+  return useCameraNetObject(argv[2], [object](NetObject* obj) { object->setNormalCamera(obj); });
 }
 
 ConsoleMethod(gameCamera, setadvancedcamera, S32, 3, 3, "") {
-  NetObject* obj = findCameraNetObject(argv[2]);
-  if (!obj)
-    return 0;
-  object->setAdvancedCamera(obj);
-  return 1;
+  return useCameraNetObject(argv[2], [object](NetObject* obj) { object->setAdvancedCamera(obj); });
 }
 
 ConsoleMethod(gameCamera, setplayer, S32, 3, 3, "") {
-  NetObject* obj = findCameraNetObject(argv[2]);
-  if (!obj)
-    return 0;
-  object->setPlayer(obj);
-  return 1;
+  return useCameraNetObject(argv[2], [object](NetObject* obj) { object->setPlayer(obj); });
 }
