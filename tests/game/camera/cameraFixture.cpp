@@ -56,6 +56,14 @@ void CameraTest::makeSetupScene() {
   ASSERT_NE(adv, nullptr);
 }
 
+void CameraTest::expectFreeCameraSetup(bool applied) const {
+  const CameraFollowState& follow = CameraFollowState::get();
+  EXPECT_EQ(follow.lookAtObject.getObject(), applied ? statue : nullptr);
+  EXPECT_EQ(follow.mountObject.getObject(), applied ? tower : nullptr);
+  EXPECT_EQ(follow.lookAlways, applied);
+  EXPECT_EQ(follow.mountAlways, applied);
+}
+
 void CameraTest::frames(GameBase* camera, S32 n, F32 dt) {
   for (S32 i = 0; i < n; ++i) camera->advanceTime(dt);
 }

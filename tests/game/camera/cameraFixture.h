@@ -41,6 +41,9 @@ class CameraTest : public ShapeBaseTest {
   // What camera triggers and setups drive: the free camera "Free", the advanced camera "Adv", a
   // "Statue" to look at and a "Tower" to ride on.
   void makeSetupScene();
+  // Whether the free camera was set up from the scene: looking at Statue, riding on Tower, both
+  // every frame; or left alone.
+  void expectFreeCameraSetup(bool applied) const;
 
   AdvancedCameraData* camData = nullptr;
   ShapeBaseData* bodyData = nullptr;

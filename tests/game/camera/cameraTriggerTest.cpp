@@ -78,11 +78,7 @@ TEST_F(CameraTriggerTest, ValidateAppliesTheSetupByMode) {
     clearLines();
     EXPECT_STREQ(eval("return Zone.Triggervalidate();"), "");
     EXPECT_EQ(linesAt(ConsoleLogEntry::Error), r.lines);
-    const CameraFollowState& follow = CameraFollowState::get();
-    EXPECT_EQ(follow.lookAtObject.getObject(), r.freeCamera ? statue : nullptr);
-    EXPECT_EQ(follow.mountObject.getObject(), r.freeCamera ? tower : nullptr);
-    EXPECT_EQ(follow.lookAlways, r.freeCamera);
-    EXPECT_EQ(follow.mountAlways, r.freeCamera);
+    expectFreeCameraSetup(r.freeCamera);
     EXPECT_EQ(free->getCameraFov(), r.freeCamera ? 60.0f : 90.0f);
     if (r.freeCamera) {
       EXPECT_TRUE(free->getTransform().equal(tower->getRenderTransform(), 1e-5f));

@@ -56,11 +56,7 @@ TEST_F(GameCameraTest, ValidateAppliesTheSetupByMode) {
     clearLines();
     EXPECT_STREQ(eval("return Setup.validate();"), "");
     EXPECT_EQ(linesAt(ConsoleLogEntry::Error), r.lines);
-    const CameraFollowState& follow = CameraFollowState::get();
-    EXPECT_EQ(follow.lookAtObject.getObject(), r.freeCamera ? statue : nullptr);
-    EXPECT_EQ(follow.mountObject.getObject(), r.freeCamera ? tower : nullptr);
-    EXPECT_EQ(follow.lookAlways, r.freeCamera);
-    EXPECT_EQ(follow.mountAlways, r.freeCamera);
+    expectFreeCameraSetup(r.freeCamera);
     EXPECT_EQ(adv->getPlayerObject(), r.advanced ? tower : nullptr);
     EXPECT_EQ(CameraMotionState::get().moveRunning, r.advanced);
     if (r.advanced) {
