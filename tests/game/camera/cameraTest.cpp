@@ -195,6 +195,11 @@ TEST_F(CameraObjectTest, AnAdvancedCameraReachesItsClientAndItsCopyFollowsThePla
   expectNear(ghost->getPosition(), Point3F(20, -2, 2), 1e-3f);
   // Looking at the hero's look-at point (0 0 2 above it): straight ahead.
   expectNear(ghost->getTransform().getForwardVector(), Point3F(0, 1, 0), 1e-3f);
+  // The client views from it.
+  CameraQuery query;
+  ASSERT_TRUE(GameFillCameraQuery(&query));
+  EXPECT_EQ(query.object, ghost);
+  EXPECT_TRUE(query.cameraMatrix.equal(ghost->getTransform(), 1e-5f));
   // The server copy runs no frames.
   expectNear(cam->getPosition(), AdvancedCamera::StartPosition);
 }
