@@ -54,8 +54,6 @@ AdvancedCamera::~AdvancedCamera() {
   mPlayerObject = nullptr;
 }
 
-void AdvancedCamera::initPersistFields() { Parent::initPersistFields(); }
-
 void AdvancedCamera::consoleInit() { CameraMotionState::bindVariables(); }
 
 bool AdvancedCamera::onNewDataBlock(GameBaseData* dptr) {

@@ -61,8 +61,7 @@ class AdvancedCamera : public ShapeBase {
   // whichever camera they named.
   ~AdvancedCamera() override;
   DECLARE_CONOBJECT(AdvancedCamera);
-  // "nameTag" and "dataBlock", then the cut-scene console variables are bound.
-  static void initPersistFields();
+  // Binds the cut-scene console variables.
   static void consoleInit();
 
   bool onAdd() override;
