@@ -46,6 +46,8 @@ TEST_F(PlayerScriptTest, MethodsRefuseCallsOutsideTheirCounts) {
       {"getControlObject", 2, 2, "Get the current control object."},
       {"clearControlObject", 2, 2, ""},
       {"jump", 2, 2, ""},
+      {"SetCameraObject", 3, 3, ""},
+      {"CamUpdate", 9, 10, "New Position/Rotation/FOV values + interpolation speed"},
       {"ChangeCamera", 2, 3, "pass the camera state"},
       {"Togglepush", 2, 2, "toggle push "},
       {"GetWeaponSlotType", 3, 3, "Get weapon type for THIS slot"},

@@ -8,6 +8,7 @@
 #include "game/player/playerData.h"
 #include "game/shapeBase.h"
 
+class AdvancedCamera;
 class ParticleEmitter;
 class SFXSource;
 
@@ -254,6 +255,12 @@ class Player : public ShapeBase {
   S32 getCameraMode() const { return mCameraMode; }
   S32 getPreviousCameraMode() const { return mPreviousCameraMode; }
   void changeCamera(S32 argc, const char** argv);
+  // The advanced camera the player's scripted moves go to: the object named, when it is an
+  // AdvancedCamera; otherwise a lookup line and none.
+  void setCameraObject(const char* nameOrId);
+  AdvancedCamera* getAdvancedCamera() const;
+  // Texts "x y z pitch yaw roll speed [fov]" (degrees) as that camera's move; none, no move.
+  void camUpdate(S32 argc, const char** argv);
   void getCameraParameters(F32* min, F32* max, Point3F* offset, MatrixF* rot) override;
   void getEyeTransform(MatrixF* mat) override;
   void getRenderEyeTransform(MatrixF* mat) override;
@@ -342,6 +349,7 @@ class Player : public ShapeBase {
   F32 mDeathLastPos = 0.0f;
 
   SimObjectPtr<ShapeBase> mControlObject;
+  SimObjectPtr<AdvancedCamera> mAdvancedCamera;
 
   S32 mCameraMode = 0;
   S32 mPreviousCameraMode = 0;

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "core/stringFunctions.h"
+#include "game/camera/advancedCamera.h"
 #include "game/gameConnection.h"
 #include "game/player/player.h"
 #include "math/mMathFn.h"
@@ -34,6 +35,20 @@ void Player::setCameraMode(S32 mode) {
 void Player::changeCamera(S32 argc, const char** argv) {
   const S32 mode = argc > 0 ? dAtoi(argv[0]) : 0;
   setCameraMode(mode >= 1 && mode < NumCameraModes ? mode : 0);
+}
+
+void Player::setCameraObject(const char* nameOrId) {
+  AdvancedCamera* camera = nullptr;
+  if (!Sim::findObject(nameOrId, camera))
+    Con::errorf("Object not found ( %d %s)", __LINE__, "engine/source/game/player/playerCamera.cpp");
+  mAdvancedCamera = camera;
+}
+
+AdvancedCamera* Player::getAdvancedCamera() const { return mAdvancedCamera.getObject(); }
+
+void Player::camUpdate(S32 argc, const char** argv) {
+  if (AdvancedCamera* camera = getAdvancedCamera())
+    camera->camUpdateDegrees(argc, argv);
 }
 
 // ---- third-person camera ---------------------------------------------------------------------

@@ -96,6 +96,12 @@ ConsoleMethod(Player, jump, void, 2, 2, "") {
   Con::printf("Anim : %f", (si && aa.thread) ? si->getPos(aa.thread) : 0.0f);
 }
 
+ConsoleMethod(Player, SetCameraObject, void, 3, 3, "") { object->setCameraObject(argv[2]); }
+
+ConsoleMethod(Player, CamUpdate, void, 9, 10, "New Position/Rotation/FOV values + interpolation speed") {
+  object->camUpdate(argc - 2, argv + 2);
+}
+
 ConsoleMethod(Player, ChangeCamera, void, 2, 3, "pass the camera state") { object->changeCamera(argc - 2, argv + 2); }
 
 ConsoleMethod(Player, Togglepush, void, 2, 2, "toggle push ") { object->pushing = !object->pushing; }
