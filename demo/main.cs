@@ -296,19 +296,21 @@ function demoCameras()
    LocalClientConnection.setCameraObject(DemoAdvCam);
    echo("demo: the client views through" SPC DemoAdvCam.getName() SPC "following" SPC DemoAdvCam.getPlayerObject().getName());
 
-   // The trigger's setup: camera mode 3 moves the advanced camera's offset up over four frames.
+   // The trigger's setup: the hero's scripted player camera (mode 4), and a move of the advanced
+   // camera's offset up over four frames.
    new SimGroup(DemoCamZone)
    {
       new CameraTrigger(DemoCamTrigger)
       {
          dataBlock = DemoCamZoneData;
-         cammode = 3;
+         cammode = 4;
          mountobject = DemoStatue;
          offset = "0 -3 3";
          speed = 0.25;
          fov = 60;
       };
    };
+   DemoCamTrigger.setplayerobj(DemoHero);
    DemoCamTrigger.setadvancedcam(DemoAdvCam);
    DemoCamTrigger.Triggervalidate();
    echo("demo: the camera trigger applied camera mode" SPC $Cameramode SPC "with field of view" SPC $Camfov);
@@ -320,9 +322,22 @@ function demoCameras()
    echo("demo: the camera setup put" SPC DemoFreeCam.getName() SPC "at" SPC DemoFreeCam.position);
 }
 
+function Player::SCRIPTEDPLAYERCAM(%this)
+{
+   echo("demo:" SPC %this.getName() SPC "switches its camera to scripted player");
+}
+
 function demoCameraReport()
 {
    echo("demo: the advanced camera's move reached offset" SPC DemoAdvCamData.thirdPersonOffset);
+   // The hero hands the same camera a move of its own, in degrees.
+   DemoHero.SetCameraObject(DemoAdvCam);
+   DemoHero.CamUpdate(0, -5, 4, 0, 0, 0, 0.5);
+}
+
+function demoHeroCameraReport()
+{
+   echo("demo: the hero's camera move reached offset" SPC DemoAdvCamData.thirdPersonOffset);
 }
 
 function demoEnd()
@@ -347,6 +362,7 @@ schedule(256, 0, "demoPanel", "after a quarter second");
 schedule(128, 0, "demoInterface", "after 128 ms");
 schedule(480, 0, "demoInterface", "after 480 ms");
 schedule(384, 0, "demoCameraReport");
+schedule(512, 0, "demoHeroCameraReport");
 schedule(320, 0, "demoLantern");
 schedule(600, 0, "demoLanternAgain");
 schedule(640, 0, "demoEnd");
