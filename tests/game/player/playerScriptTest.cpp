@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "core/stringFunctions.h"
 #include "game/player/playerFixture.h"
 #include "math/mMathFn.h"
 #include "ts/tsShapeInstance.h"
@@ -71,8 +74,11 @@ TEST_F(PlayerScriptTest, MethodsRefuseCallsOutsideTheirCounts) {
       call += ")";
       clearLines();
       EXPECT_EQ(eval(call), "") << call;
-      EXPECT_TRUE(hasLine(ConsoleLogEntry::Warning, std::string("Player::") + m.name + ": wrong number of arguments."))
-          << call;
+      // Method names print as first spelt anywhere ("setCameraObject" of the connection).
+      const std::string refusal = std::string("Player::") + m.name + ": wrong number of arguments.";
+      EXPECT_TRUE(std::any_of(lines().begin(), lines().end(), [&](const Line& line) {
+        return line.level == ConsoleLogEntry::Warning && dStricmp(line.text.c_str(), refusal.c_str()) == 0;
+      })) << call;
       EXPECT_TRUE(hasLine(ConsoleLogEntry::Warning, std::string("usage: ") + m.usage)) << call;
     }
   }
