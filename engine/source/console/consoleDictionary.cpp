@@ -67,6 +67,15 @@ void Dictionary::Entry::setStringValue(const char* value) {
   mIsNumber = false;
 }
 
+std::string* Dictionary::Entry::editText() {
+  if (mType >= 0)
+    return nullptr;
+  getStringValue();
+  mNumberValid = false;
+  mIsNumber = false;
+  return &mText;
+}
+
 F64 Dictionary::Entry::getFloatValue() {
   if (mType >= 0) {
     switch (mType) {

@@ -126,6 +126,8 @@ namespace Con {
       void setIntValue(S32 value);
       // True when the value is a number (assigned as one, or bound to bool, S32 or F32 storage).
       bool isNumber() const;
+      // The text to append to in place (the value becomes text only), or null when bound.
+      std::string* editText();
       bool isBound() const { return mType >= 0; }
       S32 getBoundType() const { return mType; }
       void* getBoundAddress() const { return mDataPtr; }

@@ -29,6 +29,44 @@ TEST_F(ScriptLanguageTest, AssignmentOperatorsOnVariablesFieldsAndElements) {
   EXPECT_TRUE(errors().empty());
 }
 
+// `x = x @ ...` appends to x's own text; the same join written with another first operand is
+// built as a new text. Both must leave the same texts everywhere.
+TEST_F(ScriptLanguageTest, AJoinOntoItsOwnTargetGivesWhatTheSameJoinBuiltAfreshGives) {
+  struct AppendCase {
+    const char* setup;
+    const char* target;
+    const char* tail;
+    const char* read;
+  };
+  const AppendCase cases[] = {
+      {"%s = \"\";", "%s", " @ \"x\"", "%s"},
+      {"%s = \"a\";", "%s", " SPC \"\" SPC \"b\" TAB \"\" NL \"c\"", "%s @ \"|\" @ getWordCount(%s)"},
+      {"%s = 5;", "%s", " TAB 1.5 NL \"\"", "%s @ \"|\" @ (%s + 1)"},
+      {"%s = \"ab\";", "%s", " @ %s SPC %s", "%s"},
+      {"%s = \"a b\";", "%s", " SPC getWordCount(%s) SPC strlen(%s)", "%s"},
+      {"%s = \"old\";", "%s", " @ (%s = \"new\") @ %s", "%s"},
+      {"%s = \"x\"; %t = %s;", "%s", " @ \"y\"", "%s SPC %t"},
+      {"%s = \"x\"; %t = %s;", "%t", " SPC %t", "%s SPC %t"},
+      {"%s = \"\"; for (%i = 0; %i < 300; %i++)", "%s", " SPC %i", "strlen(%s) SPC getWord(%s, 300) SPC getWordCount(%s)"},
+      {"$g = \"a\";", "$g", " TAB \"b\"", "$g"},
+      {"$g = 2;", "$g", " NL 3", "$g SPC ($g + 1)"},
+      {"function setG() { $g = \"z\"; return 1; } $g = \"a\";", "$g", " @ setG() @ $g", "$g"},
+      {"$g = \"\"; for (%i = 0; %i < 5; %i++)", "$g", " @ $g @ %i", "$g"},
+      {"%o = new SimObject(); %o.f = \"a\";", "%o.f", " NL \"b\" NL %o.f", "%o.f"},
+      {"%o = new SimObject();", "%o.f", " @ 7", "%o.f SPC (%o.f + 1)"},
+  };
+  for (const AppendCase& c : cases) {
+    std::string assign = std::string(c.target) + " = ";
+    std::string tail = std::string(c.tail) + "; return " + c.read + ";";
+    std::string inPlace = c.setup + assign + c.target + tail;
+    std::string fresh = c.setup + assign + "\"\" @ " + c.target + tail;
+    EXPECT_EQ(run(inPlace), run(fresh)) << inPlace;
+  }
+  EXPECT_EQ(run("%s = \"a\"; %r = (%s = %s @ \"b\"); %s = %s @ \"c\"; return %r SPC %s;"), "ab abc");
+  EXPECT_EQ(run("$g = \"a\"; %r = ($g = $g @ \"b\"); $g = $g @ \"c\"; return %r SPC $g;"), "ab abc");
+  EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(ScriptLanguageTest, ArrayElementsNameVariablesByJoiningIndices) {
   run("$a[1, 2] = \"x\"; $b[\"k\"] = \"y\"; %i = 3; $c[%i @ \"z\", %i + 1] = \"w\";");
   EXPECT_STREQ(Con::getVariable("a1_2"), "x");

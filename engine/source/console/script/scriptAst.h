@@ -60,6 +60,9 @@ struct ScriptExpr {
   ScriptValue constant;
   ScriptNewInfo* newInfo = nullptr;
   mutable ScriptCallCache cache;
+  // For an assignment: whether `target = target @ ...` may append to the target (-1: not yet known).
+  // For a call: whether its arguments may be read where they live (none of them writes anything).
+  mutable S8 inPlace = -1;
 };
 
 // Binary operators the evaluator walks along a left-leaning chain instead of recursing: the

@@ -125,7 +125,7 @@ public:
     switch (s->kind) {
       case StmtKind::Expr: {
         ScriptTemp t(stack());
-        eval(s->expr, f, *t);
+        discard(s->expr, f, *t);
         return state().aborting ? Flow::Abort : Flow::Normal;
       }
       case StmtKind::Block:
@@ -141,7 +141,7 @@ public:
       case StmtKind::For: {
         if (s->init) {
           ScriptTemp t(stack());
-          eval(s->init, f, *t);
+          discard(s->init, f, *t);
         }
         bool first = s->kind == StmtKind::DoWhile;
         for (;;) {
@@ -160,7 +160,7 @@ public:
             return flow;
           if (s->step) {
             ScriptTemp t(stack());
-            eval(s->step, f, *t);
+            discard(s->step, f, *t);
           }
           if (!step(f, s->line))
             return Flow::Abort;
@@ -219,6 +219,14 @@ public:
   }
 
   static bool cond(const ScriptExpr* e, ScriptFrame& f) { return number(e, f) != 0; }
+
+  // An expression whose value nobody reads: an assignment need not hand its value on.
+  static void discard(const ScriptExpr* e, ScriptFrame& f, ScriptValue& tmp) {
+    if (e->kind == ExprKind::Assign)
+      evalAssign(e, f, tmp, false);
+    else
+      eval(e, f, tmp);
+  }
 
   // A value without copying it when it already lives somewhere (locals, constants).
   static const ScriptValue& ref(const ScriptExpr* e, ScriptFrame& f, ScriptValue& tmp) {
@@ -366,13 +374,15 @@ public:
 
   // Appends the text of a concatenation tree without making its parts as separate values. The
   // tree leans left (%a @ %b @ %c ...): its spine is walked, not recursed down.
-  static void append(const ScriptExpr* e, ScriptFrame& f, std::string& text) {
+  // With `skipHead` the leftmost operand is taken to be in `text` already.
+  static void append(const ScriptExpr* e, ScriptFrame& f, std::string& text, bool skipHead = false) {
     std::vector<const ScriptExpr*>& spine = state().chainSpine;
     const size_t base = spine.size();
     const ScriptExpr* at = e;
     for (; isConcat(at); at = at->a)
       spine.push_back(at);
-    appendOperand(at, f, text);
+    if (!skipHead)
+      appendOperand(at, f, text);
     for (size_t i = spine.size(); i > base; --i) {
       const ScriptExpr* link = spine[i - 1];
       switch (link->op) {
@@ -493,12 +503,108 @@ public:
     }
   }
 
-  static void evalAssign(const ScriptExpr* e, ScriptFrame& f, ScriptValue& out) {
+  // Whether evaluating `e` may write a variable or field, or (given a target variable) may read
+  // that target. A called function reaches globals and fields, never the caller's locals.
+  static bool mayTouch(const ScriptExpr* e, const ScriptExpr* target) {
+    if (!e)
+      return false;
+    const bool local = target && target->kind == ExprKind::Local;
+    switch (e->kind) {
+      case ExprKind::Assign:
+      case ExprKind::PostIncDec:
+      case ExprKind::New:
+        return true;
+      case ExprKind::Call:
+      case ExprKind::MethodCall:
+        if (target && !local)
+          return true;
+        break;
+      case ExprKind::Local:
+        if (local && e->slot == target->slot)
+          return true;
+        break;
+      case ExprKind::LocalArray:
+        if (local)
+          return true;
+        break;
+      case ExprKind::Global:
+        if (target && !local && e->name == target->name)
+          return true;
+        break;
+      case ExprKind::GlobalArray:
+        if (target && !local)
+          return true;
+        break;
+      default:
+        break;
+    }
+    if (mayTouch(e->a, target) || mayTouch(e->b, target) || mayTouch(e->c, target))
+      return true;
+    for (const ScriptExpr* x : e->list)
+      if (mayTouch(x, target))
+        return true;
+    return false;
+  }
+
+  // `target = target @ ...` (or SPC, TAB, NL) where nothing after the first operand can change or
+  // read the target: the rest may then be appended to the target's own text.
+  static bool appendsInPlace(const ScriptExpr* e) {
+    if (e->inPlace < 0) {
+      const ScriptExpr* target = e->a;
+      const ScriptExpr* head = e->b;
+      while (isConcat(head))
+        head = head->a;
+      bool same = head != e->b && head->kind == target->kind &&
+                  ((target->kind == ExprKind::Local && head->slot == target->slot) ||
+                   (target->kind == ExprKind::Global && head->name == target->name));
+      bool quiet = true;
+      for (const ScriptExpr* link = e->b; same && quiet && isConcat(link); link = link->a)
+        quiet = !mayTouch(link->b, target);
+      e->inPlace = same && quiet ? 1 : 0;
+    }
+    return e->inPlace == 1;
+  }
+
+  // Appends in place when the target's storage can take it; false leaves everything untouched.
+  static bool appendAssign(const ScriptExpr* e, ScriptFrame& f, ScriptValue& out, bool used) {
+    if (e->op != TokenKind::Assign || !appendsInPlace(e))
+      return false;
     const ScriptExpr* target = e->a;
+    std::string* text = nullptr;
+    ScriptValue* local = nullptr;
+    Con::Dictionary::Entry* global = nullptr;
+    if (target->kind == ExprKind::Local) {
+      local = &f.slots[target->slot];
+      text = &local->editText();
+    } else {
+      global = Con::lookupGlobal(target->name, true);
+      text = global ? global->editText() : nullptr;
+    }
+    if (!text)
+      return false;
+    append(e->b, f, *text, true);
+    ScriptEvaluator::checkStringLength(text->size());
+    if (!used)
+      out.setEmpty();
+    else if (local)
+      out.assign(*local);
+    else
+      out.setText(text->data(), text->size());
+    return true;
+  }
+
+  static void evalAssign(const ScriptExpr* e, ScriptFrame& f, ScriptValue& out, bool used = true) {
+    const ScriptExpr* target = e->a;
+    if (appendAssign(e, f, out, used))
+      return;
     if (e->op == TokenKind::Assign) {
       eval(e->b, f, out);
       if (target->kind == ExprKind::Local) {
-        f.slots[target->slot].assign(out);
+        // A value nobody reads moves into the slot instead of being copied.
+        if (used)
+          f.slots[target->slot].assign(out);
+        else
+          f.slots[target->slot].moveFrom(out);
         return;
       }
       LValue lv;
@@ -634,11 +740,30 @@ public:
     const std::vector<ScriptExpr*>& args = e->list;
     dsize_t argc = 1 + (self ? 1 : 0) + args.size();
     ScriptTemp values(stack(), argc);
+    const ScriptValue* smallArgs[16];
+    std::vector<const ScriptValue*> largeArgs;
+    const ScriptValue** argValues = smallArgs;
+    if (argc > 16) {
+      largeArgs.resize(argc);
+      argValues = largeArgs.data();
+    }
+    // Locals and constants are read where they live unless a later argument could change them.
+    if (e->inPlace < 0) {
+      bool quiet = true;
+      for (const ScriptExpr* a : args)
+        quiet = quiet && !mayTouch(a, nullptr);
+      e->inPlace = quiet ? 1 : 0;
+    }
     dsize_t n = 1;
-    if (self)
-      values[n++].assign(*self);
-    for (const ScriptExpr* a : args)
-      eval(a, f, values[n++]);
+    if (self) {
+      values[n].assign(*self);
+      argValues[n] = &values[n];
+      ++n;
+    }
+    for (const ScriptExpr* a : args) {
+      argValues[n] = e->inPlace ? &ref(a, f, values[n]) : (eval(a, f, values[n]), &values[n]);
+      ++n;
+    }
     if (state().aborting) {
       out.setEmpty();
       return;
@@ -652,11 +777,11 @@ public:
     }
     argv[0] = e->name;
     for (dsize_t i = 1; i < argc; ++i)
-      argv[i] = values[i].getText();
+      argv[i] = argValues[i]->getText();
     // The object is looked up again now: making the arguments may have deleted it.
     SimObject* obj = nullptr;
     if (self || (objectFromArg && argc > 1)) {
-      obj = findObjectByValue(values[1]);
+      obj = findObjectByValue(*argValues[1]);
       if (self && !obj) {
         Con::warnf("%s (%d): Unable to find object: '%s' attempting to call function '%s'", fileOf(f), e->line,
                    values[1].getText(), e->name);

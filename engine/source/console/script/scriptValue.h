@@ -52,6 +52,17 @@ public:
       mText.assign(other.mText);
   }
 
+  // Takes the other's value, leaving it "" (its text buffer is kept for reuse).
+  void moveFrom(ScriptValue& other) {
+    mNumber = other.mNumber;
+    mHasNumber = other.mHasNumber;
+    mHasText = other.mHasText;
+    mIsNumber = other.mIsNumber;
+    if (other.mHasText)
+      mText.swap(other.mText);
+    other.setEmpty();
+  }
+
   F64 getNumber() const {
     if (!mHasNumber) {
       mNumber = Con::parseNumber(mText.c_str());
