@@ -2,6 +2,9 @@
 
 #include "scriptTest.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 struct ExprCase {
@@ -42,6 +45,76 @@ TEST_F(ScriptBuiltinsTest, WordsFieldsAndRecords) {
   };
   for (const ExprCase& c : cases)
     EXPECT_EQ(value(c.expr), c.expected) << c.expr;
+}
+
+// Long texts keep the starts of their units on their script value between calls. Whatever a
+// script gets that way must be what the same call from C++ (scanning the text) gives.
+TEST_F(ScriptBuiltinsTest, UnitCallsOnALongVariableMatchTheSameCallsFromCpp) {
+  std::string mixed;
+  for (int i = 0; i < 8; ++i)
+    mixed += "  a\tb\n\nc  dd ";
+  const std::string texts[] = {
+      mixed + "end ",
+      std::string(70, ' ') + "\t\n",
+      "\t" + std::string(80, 'x') + "\n" + std::string(10, 'y'),
+      "",
+  };
+  struct UnitFunction {
+    const char* name;
+    const char* count;   // the count function of the family
+    int indices;         // index arguments taken
+  };
+  const UnitFunction functions[] = {
+      {"getWord", "getWordCount", 1},    {"getWords", "getWordCount", 2},   {"getWords", "getWordCount", 1},
+      {"removeWord", "getWordCount", 1}, {"firstWord", "getWordCount", 0},  {"restWords", "getWordCount", 0},
+      {"getField", "getFieldCount", 1},  {"getFields", "getFieldCount", 2}, {"getFields", "getFieldCount", 1},
+      {"getRecord", "getRecordCount", 1}, {"getRecords", "getRecordCount", 2}, {"getRecords", "getRecordCount", 1},
+      {"getWordCount", "getWordCount", 0}, {"getFieldCount", "getFieldCount", 0},
+      {"getRecordCount", "getRecordCount", 0},
+  };
+  for (const std::string& text : texts) {
+    Con::setVariable("text", text.c_str());
+    for (const UnitFunction& fn : functions) {
+      const int count = std::atoi(Con::executeFunction1(fn.count, text.c_str()));
+      const int picks[] = {-1, 0, 1, 2, 3, 7, count / 2, count - 1, count, count + 4};
+      for (int first : picks) {
+        for (int last : picks) {
+          if ((fn.indices < 2 && last != picks[0]) || (fn.indices < 1 && first != picks[0]))
+            continue;
+          std::string a = std::to_string(first), b = std::to_string(last);
+          const char* argv[] = {fn.name, text.c_str(), a.c_str(), b.c_str()};
+          std::string fromCpp = Con::execute(2 + fn.indices, argv);
+          std::string call = std::string(fn.name) + "(%t";
+          if (fn.indices > 0)
+            call += ", " + a;
+          if (fn.indices > 1)
+            call += ", " + b;
+          call += ")";
+          EXPECT_EQ(run("%t = $text; return " + call + ";"), fromCpp) << call << " on \"" << text << "\"";
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ScriptBuiltinsTest, UnitCallsFollowAVariableWhoseTextChanges) {
+  std::string words;
+  for (int i = 0; i < 40; ++i)
+    words += "w" + std::to_string(i) + " ";
+  Con::setVariable("text", words.c_str());
+  EXPECT_EQ(run("%t = $text; %u = %t;"
+                "%r = getWordCount(%t) SPC getWord(%t, 3) SPC getWordCount(%u);"
+                "%t = %t @ \"x y\";"
+                "%r = %r NL getWordCount(%t) SPC getWord(%t, 40) SPC getWordCount(%u);"
+                "%t = setWord(%t, 3, \"new\");"
+                "%r = %r NL getWord(%t, 3) SPC getWord(%u, 3);"
+                "%t = getWords(%t, 38);"
+                "%r = %r NL getWordCount(%t) SPC getWord(%t, 1);"
+                "%t = 5;"
+                "%r = %r NL getWordCount(%t) SPC getWord(%t, 0);"
+                "%u = \"\";"
+                "return %r NL getWordCount(%u);"),
+            "41 w3 41\n42 x 41\nnew w3\n4 w39\n1 5\n0");
 }
 
 TEST_F(ScriptBuiltinsTest, StringFunctions) {

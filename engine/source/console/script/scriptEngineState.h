@@ -30,6 +30,10 @@ struct ScriptEngineState {
   const char* stackBase = nullptr;
   StringTableEntry currentFile = nullptr;   // file of the innermost running code
   ScriptValueStack values;
+  // The values the arguments of the C++ call in progress were read from (argv[i] is the text of
+  // nativeArgs[i]), so that a function may use what a value keeps beside its text.
+  const ScriptValue* const* nativeArgs = nullptr;
+  dsize_t nativeArgc = 0;
   // The links of the operator chains being walked, innermost last (see the evaluator).
   std::vector<const ScriptExpr*> chainSpine;
 };

@@ -790,12 +790,17 @@ public:
       }
     }
     Con::ReturnBufferMark mark = Con::getReturnBufferMark();
-    if (!obj && callPlainCallback(entry, S32(argc), argv, out)) {
-      Con::releaseReturnBuffer(mark);
-      return;
+    ScriptEngineState& st = state();
+    const ScriptValue* const* savedArgs = st.nativeArgs;
+    const dsize_t savedArgc = st.nativeArgc;
+    st.nativeArgs = argValues;
+    st.nativeArgc = argc;
+    if (obj || !callPlainCallback(entry, S32(argc), argv, out)) {
+      const char* result = entry->execute(S32(argc), argv, obj);
+      out.setText(result ? result : "");
     }
-    const char* result = entry->execute(S32(argc), argv, obj);
-    out.setText(result ? result : "");
+    st.nativeArgs = savedArgs;
+    st.nativeArgc = savedArgc;
     Con::releaseReturnBuffer(mark);
   }
 
@@ -1036,6 +1041,14 @@ void ScriptEvaluator::abortRun(const char* reason) {
     return;
   st.aborting = true;
   Con::errorf("%s", reason);
+}
+
+const ScriptValue* ScriptEvaluator::argumentValue(S32 index, const char* text) {
+  const ScriptEngineState& st = state();
+  if (index <= 0 || dsize_t(index) >= st.nativeArgc || !text)
+    return nullptr;
+  const ScriptValue* v = st.nativeArgs[index];
+  return v && v->getText() == text ? v : nullptr;
 }
 
 bool ScriptEvaluator::checkStringLength(dsize_t length) {

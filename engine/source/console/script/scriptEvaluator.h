@@ -61,6 +61,9 @@ public:
   // Stops the current run with one error line (budget, depth); later frames unwind.
   static void abortRun(const char* reason);
   static bool isAborting() { return scriptEngineState().aborting; }
+  // The script value argument `index` of the C++ call in progress was read from, while `text` (its
+  // argv entry) is still that value's text; null otherwise, as for a call made from C++.
+  static const ScriptValue* argumentValue(S32 index, const char* text);
   // False (after stopping the run with an error) when a text of `length` would pass the cap.
   static bool checkStringLength(dsize_t length);
 };

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/script/scriptEvaluator.h"
@@ -67,25 +68,78 @@ U32 unitCount(const char* text, const Separators& seps) {
   return count;
 }
 
-const char* getUnit(const char* text, S32 index, const Separators& seps) {
-  const char* start = unitStart(text, index, seps);
+// A text's units, found through the index its script value keeps when it came from one (and is
+// long enough for an index to pay), else by scanning the text as each call did before.
+class UnitText {
+public:
+  UnitText(const char* const* argv, S32 arg, const Separators& seps) : mText(argv[arg]), mSeps(seps) {
+    const ScriptValue* v = ScriptEvaluator::argumentValue(arg, mText);
+    if (v && v->getTextLength() >= kIndexedLength)
+      mStarts = &v->unitStarts(&seps, buildStarts);
+  }
+
+  const char* text() const { return mText; }
+  U32 count() const { return mStarts ? U32(mStarts->size() - 1) : unitCount(mText, mSeps); }
+  // Where unit `index` starts, or nullptr when the text has fewer units (an empty text starts its
+  // only, empty, unit 0).
+  const char* start(S32 index) const {
+    if (!mStarts)
+      return unitStart(mText, index, mSeps);
+    if (index < 0)
+      return nullptr;
+    if (dsize_t(index) + 1 < mStarts->size())
+      return mText + (*mStarts)[index];
+    return index == 0 ? mText : nullptr;
+  }
+  // Where unit `index`, starting at `start`, ends.
+  const char* end(S32 index, const char* start) const {
+    if (!mStarts)
+      return start + unitLength(start, mSeps);
+    return dsize_t(index) + 1 < mStarts->size() ? mText + (*mStarts)[index + 1] - 1 : start;
+  }
+  // Where the whole text ends.
+  const char* textEnd() const { return mStarts ? mText + mStarts->back() - 1 : mText + std::strlen(mText); }
+
+private:
+  static constexpr dsize_t kIndexedLength = 64;
+
+  // Every unit's start, then one past the end of the text (where a last separator would be).
+  static void buildStarts(const char* text, dsize_t length, const void* key, std::vector<U32>& starts) {
+    const Separators& seps = *static_cast<const Separators*>(key);
+    starts.clear();
+    dsize_t i = 0;
+    if (length && text[0]) {
+      starts.push_back(0);
+      for (; i < length && text[i]; ++i)
+        if (seps(text[i]))
+          starts.push_back(U32(i + 1));
+    }
+    starts.push_back(U32(i + 1));
+  }
+
+  const char* mText;
+  const Separators& mSeps;
+  const std::vector<U32>* mStarts = nullptr;
+};
+
+const char* getUnit(const UnitText& t, S32 index) {
+  const char* start = t.start(index);
   if (!start)
     return "";
-  return returnCopy(start, unitLength(start, seps));
+  return returnCopy(start, dsize_t(t.end(index, start) - start));
 }
 
 // Units first..last inclusive with their separators; last < 0 means to the end.
-const char* getUnits(const char* text, S32 first, S32 last, const Separators& seps) {
-  const char* start = unitStart(text, first, seps);
+const char* getUnits(const UnitText& t, S32 first, S32 last) {
+  const char* start = t.start(first);
   if (!start || (last >= 0 && last < first))
     return "";
-  const char* end = start;
-  for (S32 i = first;; ++i) {
-    end += unitLength(end, seps);
-    if (*end == 0 || (last >= 0 && i >= last))
-      break;
-    ++end;
-  }
+  const U32 count = t.count();
+  const char* end;
+  if (last < 0 || count == 0 || U32(last) >= count - 1)
+    end = t.textEnd();
+  else
+    end = t.end(last, t.start(last));
   return returnCopy(start, dsize_t(end - start));
 }
 
@@ -120,11 +174,12 @@ const char* setUnit(const char* text, S32 index, const char* replacement, const 
   return ScriptEvaluator::checkStringLength(out.size()) ? returnString(out) : "";
 }
 
-const char* removeUnit(const char* text, S32 index, const Separators& seps) {
-  const char* start = unitStart(text, index, seps);
+const char* removeUnit(const UnitText& t, S32 index) {
+  const char* text = t.text();
+  const char* start = t.start(index);
   if (!start)
     return returnCopy(text, std::strlen(text));
-  const char* end = start + unitLength(start, seps);
+  const char* end = t.end(index, start);
   std::string out;
   if (*end) {
     out.assign(text, dsize_t(start - text));
@@ -139,36 +194,37 @@ const char* removeUnit(const char* text, S32 index, const Separators& seps) {
 } // namespace
 
 // ---- words
-ConsoleFunction(getWord, const char*, 3, 3, "getWord(text, index)") { return getUnit(argv[1], argIndex(argv[2]), kWordSeps); }
+ConsoleFunction(getWord, const char*, 3, 3, "getWord(text, index)") { return getUnit(UnitText(argv, 1, kWordSeps), argIndex(argv[2])); }
 ConsoleFunction(getWords, const char*, 3, 4, "getWords(text, first[, last])") {
-  return getUnits(argv[1], argIndex(argv[2]), argc > 3 ? argIndex(argv[3]) : -1, kWordSeps);
+  return getUnits(UnitText(argv, 1, kWordSeps), argIndex(argv[2]), argc > 3 ? argIndex(argv[3]) : -1);
 }
-ConsoleFunction(getWordCount, S32, 2, 2, "getWordCount(text)") { return S32(unitCount(argv[1], kWordSeps)); }
+ConsoleFunction(getWordCount, S32, 2, 2, "getWordCount(text)") { return S32(UnitText(argv, 1, kWordSeps).count()); }
 ConsoleFunction(setWord, const char*, 4, 4, "setWord(text, index, replacement)") {
   return setUnit(argv[1], argIndex(argv[2]), argv[3], kWordSeps);
 }
 ConsoleFunction(removeWord, const char*, 3, 3, "removeWord(text, index)") {
-  return removeUnit(argv[1], argIndex(argv[2]), kWordSeps);
+  return removeUnit(UnitText(argv, 1, kWordSeps), argIndex(argv[2]));
 }
-ConsoleFunction(firstWord, const char*, 2, 2, "firstWord(text)") { return getUnit(argv[1], 0, kWordSeps); }
+ConsoleFunction(firstWord, const char*, 2, 2, "firstWord(text)") { return getUnit(UnitText(argv, 1, kWordSeps), 0); }
 ConsoleFunction(restWords, const char*, 2, 2, "restWords(text)") {
-  const char* rest = unitStart(argv[1], 1, kWordSeps);
-  return rest ? returnCopy(rest, std::strlen(rest)) : "";
+  UnitText t(argv, 1, kWordSeps);
+  const char* rest = t.start(1);
+  return rest ? returnCopy(rest, dsize_t(t.textEnd() - rest)) : "";
 }
 
 // ---- fields (tab or newline separated)
-ConsoleFunction(getField, const char*, 3, 3, "getField(text, index)") { return getUnit(argv[1], argIndex(argv[2]), kFieldSeps); }
+ConsoleFunction(getField, const char*, 3, 3, "getField(text, index)") { return getUnit(UnitText(argv, 1, kFieldSeps), argIndex(argv[2])); }
 ConsoleFunction(getFields, const char*, 3, 4, "getFields(text, first[, last])") {
-  return getUnits(argv[1], argIndex(argv[2]), argc > 3 ? argIndex(argv[3]) : -1, kFieldSeps);
+  return getUnits(UnitText(argv, 1, kFieldSeps), argIndex(argv[2]), argc > 3 ? argIndex(argv[3]) : -1);
 }
-ConsoleFunction(getFieldCount, S32, 2, 2, "getFieldCount(text)") { return S32(unitCount(argv[1], kFieldSeps)); }
+ConsoleFunction(getFieldCount, S32, 2, 2, "getFieldCount(text)") { return S32(UnitText(argv, 1, kFieldSeps).count()); }
 ConsoleFunction(setField, const char*, 4, 4, "setField(text, index, replacement)") {
   return setUnit(argv[1], argIndex(argv[2]), argv[3], kFieldSeps);
 }
 
 // ---- records (newline separated)
-ConsoleFunction(getRecord, const char*, 3, 3, "getRecord(text, index)") { return getUnit(argv[1], argIndex(argv[2]), kRecordSeps); }
+ConsoleFunction(getRecord, const char*, 3, 3, "getRecord(text, index)") { return getUnit(UnitText(argv, 1, kRecordSeps), argIndex(argv[2])); }
 ConsoleFunction(getRecords, const char*, 3, 4, "getRecords(text, first[, last])") {
-  return getUnits(argv[1], argIndex(argv[2]), argc > 3 ? argIndex(argv[3]) : -1, kRecordSeps);
+  return getUnits(UnitText(argv, 1, kRecordSeps), argIndex(argv[2]), argc > 3 ? argIndex(argv[3]) : -1);
 }
-ConsoleFunction(getRecordCount, S32, 2, 2, "getRecordCount(text)") { return S32(unitCount(argv[1], kRecordSeps)); }
+ConsoleFunction(getRecordCount, S32, 2, 2, "getRecordCount(text)") { return S32(UnitText(argv, 1, kRecordSeps).count()); }

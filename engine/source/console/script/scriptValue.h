@@ -3,6 +3,7 @@
 // someone asks for it; text keeps the number it parses to once it has been read as a number.
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "core/types.h"
@@ -13,6 +14,7 @@ public:
   ScriptValue() = default;
 
   void setEmpty() {
+    dropUnits();
     mText.clear();
     mHasText = true;
     mHasNumber = true;
@@ -20,30 +22,37 @@ public:
     mNumber = 0;
   }
   void setNumber(F64 value) {
+    dropUnits();
     mNumber = value;
     mHasNumber = true;
     mHasText = false;
     mIsNumber = true;
   }
   void setText(const char* text) {
+    dropUnits();
     mText.assign(text);
     mHasText = true;
     mHasNumber = false;
     mIsNumber = false;
   }
   void setText(const char* text, dsize_t length) {
+    dropUnits();
     mText.assign(text, length);
     mHasText = true;
     mHasNumber = false;
     mIsNumber = false;
   }
   void setText(std::string&& text) {
+    dropUnits();
     mText = std::move(text);
     mHasText = true;
     mHasNumber = false;
     mIsNumber = false;
   }
   void assign(const ScriptValue& other) {
+    if (&other == this)
+      return;
+    dropUnits();
     mNumber = other.mNumber;
     mHasNumber = other.mHasNumber;
     mHasText = other.mHasText;
@@ -54,12 +63,15 @@ public:
 
   // Takes the other's value, leaving it "" (its text buffer is kept for reuse).
   void moveFrom(ScriptValue& other) {
+    dropUnits();
     mNumber = other.mNumber;
     mHasNumber = other.mHasNumber;
     mHasText = other.mHasText;
     mIsNumber = other.mIsNumber;
-    if (other.mHasText)
+    if (other.mHasText) {
       mText.swap(other.mText);
+      mUnits.swap(other.mUnits);
+    }
     other.setEmpty();
   }
 
@@ -80,6 +92,7 @@ public:
   }
   // Text to append to: the value becomes text only.
   std::string& editText() {
+    dropUnits();
     makeText();
     mHasNumber = false;
     mIsNumber = false;
@@ -94,7 +107,28 @@ public:
   // number, not the text, is what a variable should keep.
   bool isNumber() const { return mIsNumber; }
 
+  // Where each unit of the text starts, for one set of separators (`key`): made by `build` at the
+  // first call and kept until the text changes, so word and field look-ups need not rescan it.
+  using UnitBuilder = void (*)(const char* text, dsize_t length, const void* key, std::vector<U32>& starts);
+  const std::vector<U32>& unitStarts(const void* key, UnitBuilder build) const {
+    makeText();
+    for (const UnitIndex& u : mUnits)
+      if (u.key == key)
+        return u.starts;
+    mUnits.push_back({key, {}});
+    build(mText.data(), mText.size(), key, mUnits.back().starts);
+    return mUnits.back().starts;
+  }
+
 private:
+  struct UnitIndex {
+    const void* key;
+    std::vector<U32> starts;
+  };
+  void dropUnits() {
+    if (!mUnits.empty())
+      mUnits.clear();
+  }
   void makeText() const {
     if (!mHasText) {
       char buffer[32];
@@ -105,6 +139,7 @@ private:
 
   mutable F64 mNumber = 0;
   mutable std::string mText;
+  mutable std::vector<UnitIndex> mUnits;
   mutable bool mHasNumber = true;
   mutable bool mHasText = true;
   bool mIsNumber = false;
