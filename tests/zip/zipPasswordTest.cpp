@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -85,7 +86,8 @@ TEST_F(ZipPasswordTest, EnvironmentComesFirst) {
 }
 
 TEST_F(ZipPasswordTest, OwnerOnlyFileIsRead) {
-  for (const char* text : {"Secret123", "Secret123\n", "Secret123\r\n"}) {
+  for (const char* text : {"Secret123", "Secret123\n", "Secret123\r\n", "Secret123\nsecond line\n",
+                           "Secret123\r\nSecret123\r\n"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(text)));
     writePasswordFile(text, 0600);
     EXPECT_TRUE(Zip::loadArchivePassword());
@@ -131,8 +133,6 @@ TEST_F(ZipPasswordTest, MissingPasswordIsOneWarning) {
       {"no file", [](ZipPasswordTest&) {}},
       {"empty file", [](ZipPasswordTest& t) { t.writePasswordFile("\n", 0600); }},
       {"empty variable", [](ZipPasswordTest&) { setenv("GAME_ARCHIVE_PASSWORD", "", 1); }},
-      {"a directory",
-       [](ZipPasswordTest& t) { fs::create_directories(t.config / "game" / "archive-password"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -147,6 +147,42 @@ TEST_F(ZipPasswordTest, MissingPasswordIsOneWarning) {
     EXPECT_EQ(lines()[0].level, U32(ConsoleLogEntry::Warning));
     EXPECT_EQ(lines()[0].text, kNoPassword);
     unsetenv("GAME_ARCHIVE_PASSWORD");
+  }
+}
+
+// Whatever stands in the file's place that is not a plain file is refused with one line that says
+// what it is; a FIFO with no writer does not hold up the start.
+TEST_F(ZipPasswordTest, WhatIsNotAPlainFileIsRefusedWithOneLine) {
+  const fs::path file = config / "game" / "archive-password";
+  const std::string notRegular = "Archive password file " + file.string() + " is not a regular file; it is not used.";
+  struct Case {
+    const char* what;
+    bool (*prepare)(const fs::path& file);   // false: cannot be made here
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& f) { return mkfifo(f.c_str(), 0600) == 0; }, notRegular},
+      {"a folder", [](const fs::path& f) { return mkdir(f.c_str(), 0700) == 0; }, notRegular},
+      {"a device", [](const fs::path& f) { return mknod(f.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; }, notRegular},
+      {"a link to a good file",
+       [](const fs::path& f) {
+         const fs::path target = f.parent_path() / "real-password";
+         std::ofstream(target) << "Secret123\n";
+         return chmod(target.c_str(), 0600) == 0 && symlink(target.c_str(), f.c_str()) == 0;
+       },
+       "Archive password file " + file.string() + " is a symbolic link; it is not used."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(config / "game");
+    fs::create_directories(config / "game");
+    if (!c.prepare(file)) continue;   // a device needs the right to make one
+    clearLines();
+    EXPECT_FALSE(Zip::loadArchivePassword());
+    EXPECT_STREQ(Zip::getArchivePassword(), "");
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0].level, U32(ConsoleLogEntry::Error));
+    EXPECT_EQ(lines()[0].text, c.line);
   }
 }
 

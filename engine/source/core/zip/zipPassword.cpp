@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,21 +21,33 @@ void wipe(std::string& text) {
   text.clear();
 }
 
-void stripLineEnd(std::string& text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-    text.back() = 0;
-    text.pop_back();
-  }
+// The password is the file's first line without its line end; the rest is wiped.
+void keepFirstLine(std::string& text) {
+  size_t end = text.find('\n');
+  if (end == std::string::npos) end = text.size();
+  if (end > 0 && text[end - 1] == '\r') end--;
+  volatile char* p = text.data();
+  for (size_t i = end; i < text.size(); i++) p[i] = 0;
+  text.resize(end);
 }
 
 // The password file's contents; false (with one error line) when the file may be read by others.
 bool readPasswordFile(const std::string& path, std::string* out, bool* refused) {
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
+  // Never through a link, and without waiting for a writer should a FIFO stand in its place.
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) {
+      *refused = true;
+      Con::errorf("Archive password file %s is a symbolic link; it is not used.", path.c_str());
+    }
+    return false;
+  }
   struct stat st;
   // Checked on the open file, so the file cannot be swapped between the check and the read.
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
+    *refused = true;
+    Con::errorf("Archive password file %s is not a regular file; it is not used.", path.c_str());
     return false;
   }
   if (st.st_mode & (S_IRWXG | S_IRWXO)) {
@@ -88,7 +101,7 @@ bool loadArchivePassword() {
   } else {
     std::string path = getPasswordFilePath();
     if (!path.empty()) {
-      if (readPasswordFile(path, &password, &refused)) stripLineEnd(password);
+      if (readPasswordFile(path, &password, &refused)) keepFirstLine(password);
     }
   }
   if (password.empty()) {
