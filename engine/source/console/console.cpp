@@ -353,6 +353,10 @@ S32 formatNumber(char* buffer, U32 size, F64 value) {
       return length;
     }
   }
+  return formatFloat(buffer, size, value);
+}
+
+S32 formatFloat(char* buffer, U32 size, F64 value) {
   if (std::isnan(value)) {
     std::memcpy(buffer, "nan", 4);
     return 3;

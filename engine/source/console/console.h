@@ -66,6 +66,8 @@ namespace Con {
   S32 toS32(F64 value);
   // Whole numbers inside the signed 32-bit range as "%d", anything else as "%g". size >= 32.
   S32 formatNumber(char* buffer, U32 size, F64 value);
+  // "%g", but a NaN of either sign is "nan", as the number rule prints it. size >= 32.
+  S32 formatFloat(char* buffer, U32 size, F64 value);
 
   // ---- global variables -------------------------------------------------------------------------
   // Names with or without the leading '$' reach the same variable; names ignore case.

@@ -40,8 +40,14 @@ void appendComponent(std::string& out, S32 v) { out += std::to_string(v); }
 void appendComponent(std::string& out, U8 v) { out += std::to_string(U32(v)); }
 void appendComponent(std::string& out, F32 v) {
   char buf[32];
-  dSprintf(buf, sizeof(buf), "%g", F64(v));
+  Con::formatFloat(buf, sizeof(buf), F64(v));
   out += buf;
+}
+
+const char* returnText(const std::string& text) {
+  char* buf = Con::getReturnBuffer(U32(text.size() + 1));
+  std::memcpy(buf, text.c_str(), text.size() + 1);
+  return buf;
 }
 
 // The words of the value: one text with blank-separated parts, or the parts given apart.
@@ -192,9 +198,12 @@ public:
   }
   const char* getData(void* dptr, const EnumTable*) const override {
     const Point3F p = static_cast<const MatrixF*>(dptr)->getPosition();
-    char* buf = Con::getReturnBuffer(96);
-    dSprintf(buf, 96, "%g %g %g", F64(p.x), F64(p.y), F64(p.z));
-    return buf;
+    std::string text;
+    for (F32 v : {p.x, p.y, p.z}) {
+      if (!text.empty()) text += ' ';
+      appendComponent(text, v);
+    }
+    return returnText(text);
   }
 };
 
@@ -217,10 +226,12 @@ public:
   }
   const char* getData(void* dptr, const EnumTable*) const override {
     const AngAxisF aa(QuatF(*static_cast<const MatrixF*>(dptr)));
-    char* buf = Con::getReturnBuffer(128);
-    dSprintf(buf, 128, "%g %g %g %g", F64(aa.axis.x), F64(aa.axis.y), F64(aa.axis.z),
-             F64(mRadToDeg(aa.angle)));
-    return buf;
+    std::string text;
+    for (F32 v : {aa.axis.x, aa.axis.y, aa.axis.z, F32(mRadToDeg(aa.angle))}) {
+      if (!text.empty()) text += ' ';
+      appendComponent(text, v);
+    }
+    return returnText(text);
   }
 };
 

@@ -190,7 +190,7 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, SimObject* th
       break;
     case FloatCallbackType:
       buf = Con::getReturnBuffer(32);
-      dSprintf(buf, 32, "%g", F64(cb.mFloatCallbackFunc(thisObj, argc, argv)));
+      Con::formatFloat(buf, 32, F64(cb.mFloatCallbackFunc(thisObj, argc, argv)));
       result = buf;
       break;
     case VoidCallbackType:

@@ -1,9 +1,23 @@
 // The word, string and maths functions as scripts call them.
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "math/mMatrix.h"
+
+#include "console/consoleTypes.h"
 #include "scriptTest.h"
 
 #include <cstdlib>
 #include <string>
+
+namespace {
+// A NaN with its sign bit set, as 0 / 0 gives on common hardware: printf would write "-nan".
+F32 negativeNaN() { return -std::nanf(""); }
+}  // namespace
+
+ConsoleFunction(edgeNaN, F32, 1, 1, "edgeNaN()") { return negativeNaN(); }
 
 namespace {
 
@@ -205,6 +219,29 @@ TEST_F(ScriptBuiltinsTest, GetRandomStaysInItsRange) {
     EXPECT_GE(between, -2);
     EXPECT_LE(between, 2);
   }
+}
+
+// Numbers at the edges: a NaN prints as "nan" whichever way it reaches a script (a float
+// function, a bound variable, a vector), and mFloatLength prints a huge value whole.
+TEST_F(ScriptBuiltinsTest, NumbersAtTheEdges) {
+  F32 bound = negativeNaN();
+  Con::addVariable("$edgeBound", TypeF32, &bound);
+  MatrixF placed;
+  placed.setPosition(Point3F(negativeNaN(), 1, 2));
+  Con::addVariable("$edgePlace", TypeMatrixPosition, &placed);
+  char huge[400];
+  std::snprintf(huge, sizeof(huge), "%.2f", 1e300);
+  const ExprCase cases[] = {
+      {"edgeNaN()", "nan"},
+      {"$edgeBound", "nan"},
+      {"$edgePlace", "nan 1 2"},
+      {"mFloatLength(1e300, 2)", huge},
+      {"strlen(mFloatLength(-1e300, 9))", "312"},
+      {"mFloatLength(0.5, 20)", "0.500000000"},
+  };
+  for (const ExprCase& c : cases)
+    EXPECT_EQ(value(c.expr), c.expected) << c.expr;
+  EXPECT_TRUE(errors().empty());
 }
 
 } // namespace

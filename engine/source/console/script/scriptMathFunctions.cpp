@@ -74,8 +74,13 @@ ConsoleFunction(mClamp, const char*, 4, 4, "mClamp(v, min, max)") {
 ConsoleFunction(mFloatLength, const char*, 3, 3, "mFloatLength(v, digits)") {
   S32 digits = Con::toS32(Con::parseNumber(argv[2]));
   digits = digits < 0 ? 0 : (digits > 9 ? 9 : digits);
-  char* out = Con::getReturnBuffer(64);
-  std::snprintf(out, 64, "%.*f", digits, num(argv[1]));
+  const F64 v = num(argv[1]);
+  if (std::isnan(v))
+    return "nan";
+  // A huge value has as many digits as it needs: the buffer is sized to the text.
+  const int length = std::snprintf(nullptr, 0, "%.*f", digits, v);
+  char* out = Con::getReturnBuffer(U32(length + 1));
+  std::snprintf(out, size_t(length) + 1, "%.*f", digits, v);
   return out;
 }
 
