@@ -1,3 +1,7 @@
+#include <cmath>
+#include <memory>
+
+#include "gfx/gBitmap.h"
 #include "gfx/frameAllocator.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gfx/gfxTestFixture.h"
@@ -47,6 +51,8 @@ TEST_F(GFXTest, InjectedFailuresMakeCreationFailWithAnError) {
          GFXVertexBufferHandle<GFXVertexPT> vb;
          return vb.set(d, 4, GFXBufferTypeStatic);
        }},
+      {GFXCreateKind::Bitmap, "GFXDevice::createBitmap: cannot create a 8x4 bitmap",
+       [](GFXDevice* d) { return std::unique_ptr<GBitmap>(d->createBitmap(8, 4, GFXFormatR8G8B8A8)) != nullptr; }},
   };
   for (const Case& c : cases) {
     clearLines();
@@ -284,4 +290,57 @@ TEST_F(GFXTest, ResetStateLetsGoOfEverythingTheDeviceHeld) {
   EXPECT_EQ(gfx->getVertexBuffer(), nullptr);
   EXPECT_EQ(gfx->getRenderTargetStackDepth(), 0u);
   EXPECT_EQ(gfx->getActiveRenderTarget(), gfx->getWindowTarget());
+}
+
+TEST_F(GFXTest, FrustumAndOrthographicProjectionsMapTheViewBoxCornersAndKeepItsPlanes) {
+  // Camera space: x right, y forward (the depth), z up.
+  struct Case {
+    bool ortho;
+    Point3F point;
+    Point3F ndc;   // after the divide by w
+  } cases[] = {
+      {false, {2.0f, 1.0f, 0.75f}, {1.0f, 1.0f, 0.0f}},      // right top corner at the near plane
+      {false, {-1.0f, 1.0f, -0.75f}, {-1.0f, -1.0f, 0.0f}},  // left bottom corner
+      {false, {50.0f, 100.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},   // the far plane, off-centre box
+      {false, {25.0f, 50.0f, 0.0f}, {0.0f, 0.0f, 0.98f / 0.99f}},
+      {true, {2.0f, 1.0f, 0.75f}, {1.0f, 1.0f, 0.0f}},
+      {true, {-1.0f, 100.0f, -0.75f}, {-1.0f, -1.0f, 1.0f}},
+      {true, {0.5f, 50.5f, 0.0f}, {0.0f, 0.0f, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    if (c.ortho)
+      gfx->setOrtho(-1.0f, 2.0f, -0.75f, 0.75f, 1.0f, 100.0f);
+    else
+      gfx->setFrustum(-1.0f, 2.0f, -0.75f, 0.75f, 1.0f, 100.0f);
+    Point4F p(c.point, 1.0f);
+    gfx->getProjectionMatrix().mul(p);
+    ASSERT_NE(p.w, 0.0f);
+    EXPECT_NEAR(p.x / p.w, c.ndc.x, 1e-5f) << c.ortho;
+    EXPECT_NEAR(p.y / p.w, c.ndc.y, 1e-5f) << c.ortho;
+    EXPECT_NEAR(p.z / p.w, c.ndc.z, 1e-5f) << c.ortho;
+    const GFXFrustum& f = gfx->getFrustum();
+    EXPECT_EQ(f.ortho, c.ortho);
+    EXPECT_EQ(f.left, -1.0f);
+    EXPECT_EQ(f.right, 2.0f);
+    EXPECT_EQ(f.bottom, -0.75f);
+    EXPECT_EQ(f.top, 0.75f);
+    EXPECT_EQ(f.nearDist, 1.0f);
+    EXPECT_EQ(f.farDist, 100.0f);
+    ASSERT_FALSE(gfx->getLog().empty());
+    EXPECT_EQ(gfx->getLog().back().op, GFXLogOp::SetFrustum);
+    EXPECT_EQ(gfx->getLog().back().state, c.ortho ? 1 : 0);
+  }
+  // A box of no width makes a degenerate matrix, never a division by zero.
+  gfx->setFrustum(1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+  for (F32 v : gfx->getProjectionMatrix().m) EXPECT_TRUE(std::isfinite(v));
+}
+
+TEST_F(GFXTest, BitmapsComeBlankAndRefuseSizesNoFrameHas) {
+  std::unique_ptr<GBitmap> bmp(gfx->createBitmap(3, 2, GFXFormatR8G8B8A8));
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_EQ(bmp->getByteSize(), 24u);
+  for (U32 i = 0; i < bmp->getByteSize(); i++) EXPECT_EQ(bmp->getBits()[i], 0);
+  EXPECT_EQ(gfx->createBitmap(0, 2, GFXFormatR8G8B8A8), nullptr);
+  EXPECT_EQ(gfx->createBitmap(100000, 100000, GFXFormatR8G8B8A8), nullptr);
+  EXPECT_EQ(linesAt(ConsoleLogEntry::Error).size(), 2u);
 }

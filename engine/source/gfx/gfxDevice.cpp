@@ -177,6 +177,16 @@ GFXVertexBuffer* GFXDevice::allocVertexBuffer(U32 numVerts, U32 vertexSize, GFXB
   return vb;
 }
 
+GBitmap* GFXDevice::createBitmap(U32 width, U32 height, GFXFormat format) {
+  // Bitmaps of a frame's size are tens of megabytes at most; beyond that it is a caller's fault.
+  const U64 bytes = U64(width) * height * GFXFormatBytesPerPixel(format);
+  if (width == 0 || height == 0 || bytes > (U64(1) << 28) || shouldFail(GFXCreateKind::Bitmap)) {
+    Con::errorf("GFXDevice::createBitmap: cannot create a %ux%u bitmap", width, height);
+    return nullptr;
+  }
+  return new GBitmap(width, height, false, format);
+}
+
 void GFXDevice::onTextureDestroyed(GFXTextureObject* tex) {
   if (sLiveTextures > 0) sLiveTextures--;
   if (!sState) return;
@@ -390,6 +400,53 @@ void GFXDevice::setProjectionMatrix(const MatrixF& mat) {
   logState(GFXLogOp::SetProjectionMatrix, 0, 0, 0);
 }
 const MatrixF& GFXDevice::getProjectionMatrix() const { return gfxState().projection; }
+
+namespace {
+// Zero spans (a view of no width) make a zero row rather than a division by zero.
+F32 invSpan(F32 a, F32 b) { return a != b ? 1.0f / (a - b) : 0.0f; }
+}  // namespace
+
+void GFXDevice::setFrustum(F32 left, F32 right, F32 bottom, F32 top, F32 nearDist, F32 farDist) {
+  const F32 w = invSpan(right, left);
+  const F32 h = invSpan(top, bottom);
+  const F32 d = invSpan(farDist, nearDist);
+  // Clip x = (2n x - (r + l) y) / (r - l), clip y likewise from z, clip w = y (the depth).
+  MatrixF m;
+  m(0, 0) = 2.0f * nearDist * w;
+  m(0, 1) = -(right + left) * w;
+  m(1, 1) = -(top + bottom) * h;
+  m(1, 2) = 2.0f * nearDist * h;
+  m(2, 1) = farDist * d;
+  m(2, 2) = 0.0f;
+  m(2, 3) = -nearDist * farDist * d;
+  m(3, 1) = 1.0f;
+  m(3, 3) = 0.0f;
+  GFXDeviceState& st = gfxState();
+  st.projection = m;
+  st.frustum = {left, right, bottom, top, nearDist, farDist, false};
+  logState(GFXLogOp::SetFrustum, 0, 0, 0);
+}
+
+void GFXDevice::setOrtho(F32 left, F32 right, F32 bottom, F32 top, F32 nearDist, F32 farDist) {
+  const F32 w = invSpan(right, left);
+  const F32 h = invSpan(top, bottom);
+  const F32 d = invSpan(farDist, nearDist);
+  MatrixF m;
+  m(0, 0) = 2.0f * w;
+  m(0, 3) = -(right + left) * w;
+  m(1, 1) = 0.0f;
+  m(1, 2) = 2.0f * h;
+  m(1, 3) = -(top + bottom) * h;
+  m(2, 1) = d;
+  m(2, 2) = 0.0f;
+  m(2, 3) = -nearDist * d;
+  GFXDeviceState& st = gfxState();
+  st.projection = m;
+  st.frustum = {left, right, bottom, top, nearDist, farDist, true};
+  logState(GFXLogOp::SetFrustum, 1, 0, 0);
+}
+
+const GFXFrustum& GFXDevice::getFrustum() const { return gfxState().frustum; }
 void GFXDevice::setViewMatrix(const MatrixF& mat) {
   gfxState().view = mat;
   logState(GFXLogOp::SetViewMatrix, 0, 0, 0);

@@ -36,6 +36,7 @@ enum class GFXLogOp : U8 {
   SetClipRect,
   SetViewport,
   SetProjectionMatrix,
+  SetFrustum,
   SetViewMatrix,
   SetWorldMatrix,
   PushWorldMatrix,
@@ -73,7 +74,18 @@ struct GFXLogEntry {
   bool isDraw() const { return op >= GFXLogOp::DrawPrimitive; }
 };
 
-enum class GFXCreateKind : U8 { Texture, Target, Shader, VertexBuffer, COUNT };
+enum class GFXCreateKind : U8 { Texture, Target, Shader, VertexBuffer, Bitmap, COUNT };
+
+// The planes of the last projection made from a view box (see GFXDevice::setFrustum).
+struct GFXFrustum {
+  F32 left = 0.0f;
+  F32 right = 0.0f;
+  F32 bottom = 0.0f;
+  F32 top = 0.0f;
+  F32 nearDist = 0.0f;
+  F32 farDist = 0.0f;
+  bool ortho = false;
+};
 
 class GFXDevice {
  public:
@@ -111,6 +123,8 @@ class GFXDevice {
   GFXTextureTarget* allocRenderToTextureTarget();
   GFXShader* createShader(const char* vertFile, const char* pixFile, F32 pixVersion);
   GFXVertexBuffer* allocVertexBuffer(U32 numVerts, U32 vertexSize, GFXBufferType type);
+  // A blank, zero-filled bitmap, the caller's to delete (or to hand to a texture).
+  GBitmap* createBitmap(U32 width, U32 height, GFXFormat format);
   // The next `count` creations of `kind` fail (count < 0: every one until cleared).
   void injectCreationFailure(GFXCreateKind kind, S32 count = 1);
   void clearInjectedFailures();
@@ -166,6 +180,13 @@ class GFXDevice {
   const RectI& getViewport() const;
   void setProjectionMatrix(const MatrixF& mat);
   const MatrixF& getProjectionMatrix() const;
+  // Projections from a view box in camera space (x right, y forward, z up): the planes at the
+  // near distance for a perspective, the box itself for an orthographic one. Screen x follows
+  // camera x, screen y camera z; depth runs 0 at the near plane to 1 at the far plane. The planes
+  // are kept (getFrustum) beside the matrix they make.
+  void setFrustum(F32 left, F32 right, F32 bottom, F32 top, F32 nearDist, F32 farDist);
+  void setOrtho(F32 left, F32 right, F32 bottom, F32 top, F32 nearDist, F32 farDist);
+  const GFXFrustum& getFrustum() const;
   void setViewMatrix(const MatrixF& mat);
   const MatrixF& getViewMatrix() const;
   void pushWorldMatrix();

@@ -44,6 +44,7 @@ struct GFXDeviceState {
   RectI clipRect;
   RectI viewport;
   MatrixF projection;
+  GFXFrustum frustum;
   MatrixF view;
   std::vector<MatrixF> worldStack;
 
