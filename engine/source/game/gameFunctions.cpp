@@ -2,7 +2,11 @@
 
 #include "game/gameBase.h"
 #include "game/gameConnection.h"
+#include "gfx/frameAllocator.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
 #include "math/mMathFn.h"
+#include "sceneGraph/sceneGraph.h"
 
 GameCameraState& GameCameraState::get() {
   static GameCameraState state;
@@ -63,17 +67,31 @@ bool GameGetCameraTransform(MatrixF* mat, Point3F* velocity) {
   return true;
 }
 
-GameRenderHooks& GameRenderHooks::get() {
-  static GameRenderHooks hooks;
-  return hooks;
-}
-
 void GameRenderWorld() {
-  if (GameRenderHooks::get().renderWorld)
-    GameRenderHooks::get().renderWorld();
+  GFXDevice* gfx = GFX;
+  FrameAllocator::setWaterMark(0);
+  gfx->setRenderState(GFXRSZEnable, 1);
+  gfx->setRenderState(GFXRSZFunc, GFXCmpLessEqual);
+  gfx->setRenderState(GFXRSCullMode, GFXCullNone);
+  gClientSceneGraph->renderScene(0xFFFFFFFFu);
+  gfx->setRenderState(GFXRSZEnable, 0);
+  FrameAllocator::setWaterMark(0);
 }
 
-void GameRenderScreenFlash(const CameraQuery& query) {
-  if (GameRenderHooks::get().renderScreenFlash)
-    GameRenderHooks::get().renderScreenFlash(query);
+namespace {
+void drawFlash(F32 amount, U8 r, U8 g, U8 b) {
+  // NaN and anything not above 0 draw nothing.
+  if (!(amount > 0.0f))
+    return;
+  const U8 alpha = U8(mClampF(amount, 0.0f, 1.0f) * 255.0f + 0.5f);
+  GFX->getDrawUtil()->drawRectFill(GFX->getViewport(), ColorI(r, g, b, alpha));
+}
+}  // namespace
+
+void GameRenderScreenFlash(const CameraQuery& /*query*/) {
+  GameConnection* con = GameConnection::getConnectionToServer();
+  if (!con)
+    return;
+  drawFlash(con->getDamageFlash(), 255, 0, 0);
+  drawFlash(con->getWhiteOut(), 255, 255, 255);
 }

@@ -32,12 +32,10 @@ bool GameFillCameraQuery(CameraQuery* query);
 // The control camera's transform and velocity; false without a control object.
 bool GameGetCameraTransform(MatrixF* mat, Point3F* velocity);
 
-// Filled by the scene and the interface; nothing is drawn while unset.
-struct GameRenderHooks {
-  void (*renderWorld)() = nullptr;
-  void (*renderScreenFlash)(const CameraQuery& query) = nullptr;
-
-  static GameRenderHooks& get();
-};
+// The plain world: the client scene drawn for every object type with the Z test on
+// (less-or-equal) and culling off, the frame allocator's water mark reset before and after.
 void GameRenderWorld();
+// The connection's damage flash (red) and white-out (white) as filled rectangles over the
+// device viewport, each at its amount clamped to 0..1; nothing for an amount of 0 or without a
+// connection to the server.
 void GameRenderScreenFlash(const CameraQuery& query);

@@ -64,6 +64,8 @@ public:
   virtual void onDeleteNotify(SimObject* object);
   // Arguments after the name in `new Class(Name, args...)`; by default none are accepted.
   virtual bool processArguments(S32 argc, const char** argv);
+  // The inspector has written this object's fields; by default nothing follows from it.
+  virtual void inspectPostApply() {}
 
   bool isProperlyAdded() const { return mAdded; }
   bool isDeleted() const { return mDeleted; }

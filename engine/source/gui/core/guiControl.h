@@ -105,7 +105,7 @@ public:
   void onRemove() override;
   // The inspector's edit bracket: an awake control sleeps while its fields change.
   virtual void inspectPreApply();
-  virtual void inspectPostApply();
+  void inspectPostApply() override;
   // Appends this control's script text (fields one level deeper, then its children).
   virtual void write(std::string& out, U32 tabStop, U32 flags = 0);
   void addObject(SimObject* obj) override;
