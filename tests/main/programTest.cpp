@@ -15,7 +15,9 @@
 #include "console/console.h"
 #include "console/sim/sim.h"
 #include "core/resManager.h"
+#include "gfx/gfxDevice.h"
 #include "main/standardMainLoop.h"
+#include "screenEffects/screenEffectManager.h"
 #include "platform/platformClocks.h"
 #include "sim/netState.h"
 
@@ -149,5 +151,27 @@ TEST_F(ProgramTest, LocalGameRunsFromTheStartScript) {
   EXPECT_EQ(run({"game", "-project", dir.c_str()}), 0);
   EXPECT_NE(indexOf("ghost 1"), size_t(-1));
   EXPECT_FALSE(Sim::isActive());
+}
+// The screen-effect manager exists from core start-up to the very end and gives its frame
+// texture back to the device, which outlives it.
+U32 sTexturesWithFrame = 0;
+bool sManagerAtGameStart = false;
+void holdFrameTexture() {
+  sManagerAtGameStart = gScreenEffectManager && GuiTSScreenEffects::getInstalled() == gScreenEffectManager;
+  if (gScreenEffectManager)
+    gScreenEffectManager->render(RectI(0, 0, 64, 48));
+  sTexturesWithFrame = GFX->getTextureCount();
+}
+
+TEST_F(ProgramTest, TheScreenEffectManagerLivesFromCoreStartUpToTheLastShutdownStep) {
+  const U32 texturesBefore = GFX->getTextureCount();
+  MainLoopStep hold(MainLoopStep::GameInit, 0, "hold", &holdFrameTexture);
+  writeScript("main.cs", "quit();\n");
+  EXPECT_EQ(run({"game", "-project", dir.c_str()}), 0);
+  EXPECT_TRUE(sManagerAtGameStart);
+  EXPECT_EQ(sTexturesWithFrame, texturesBefore + 1) << "the manager held its frame texture";
+  EXPECT_EQ(gScreenEffectManager, nullptr);
+  EXPECT_EQ(GuiTSScreenEffects::getInstalled(), nullptr);
+  EXPECT_EQ(GFX->getTextureCount(), texturesBefore);
 }
 }  // namespace
