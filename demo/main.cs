@@ -173,6 +173,13 @@ new GuiControl(DemoScreen)
 {
    Position = "0 0";
    Extent = "800 600";
+   // The 3-D view of the level, through the client's control object, with its screen effects on.
+   new GameTSCtrl(PlayGui)
+   {
+      Position = "0 0";
+      Extent = "800 600";
+      UpdateScreenEffects = true;
+   };
    new GuiControl(DemoPanel)
    {
       Position = "0 0";
@@ -257,6 +264,73 @@ function demoQuit()
 function demoPanel(%when)
 {
    echo("demo:" SPC %when @ ": the top panel is at" SPC DemoPanel.getPosition());
+}
+
+// Screen effects: the shaders of the nineteen effect modes (the view looks them up by name), a lens
+// flare in front of the camera, an effect mode while the chase is on, and a motion blur when the
+// hero's statue is hurt.
+$demo::shaders = "nightVision heatVision playerDamage greyScale DownSample4x4Shader Embossed Waves" SPC
+                 "ScreenTiling midnight screenblur Laplace RadialBlur blackandwhite halfscreen SharpenWorld" SPC
+                 "Invert posterize Sincity Bloomblur";
+for (%i = 0; %i < getWordCount($demo::shaders); %i++)
+{
+   %shader = getWord($demo::shaders, %i);
+   eval("new ShaderData(" @ %shader @ ") { DXVertexShaderFile = \"~/shaders/" @ %shader @ "V.hlsl\";" @
+        " DXPixelShaderFile = \"~/shaders/" @ %shader @ "P.hlsl\"; pixVersion = 2.0; };");
+}
+PlayGui.initShaders(0);
+
+datablock fxLensFlareData(DemoFlareData)
+{
+   Radius = 4;
+   ApplyWhiteout = 1;
+   GlowTexture[0] = "~/art/flare/glow";
+   GlowSize[0] = 2;
+   Glow3D[0] = 1;
+   GlowTexture[1] = "~/art/flare/ring";
+   GlowSize[1] = 30;
+   GlowOffset[1] = 0.5;
+   BorderAffectToIntensity[1] = 1;
+   GlowTexture[2] = "~/art/flare/ring";
+   GlowSize[2] = 15;
+   GlowOffset[2] = 1.5;
+   OffCenterAffectToIntensity[2] = 1;
+};
+
+function DemoFlareData::onNewDataBlock(%db, %obj)
+{
+   echo("demo: a lens flare shines over the level at" SPC %obj.position);
+}
+
+new fxLensFlare(DemoFlare) { dataBlock = DemoFlareData; position = "0 100 20"; };
+
+function demoChase()
+{
+   PlayGui.setEffectMode(4);
+   echo("demo: the chase is on; PlayGui shows effect mode" SPC PlayGui.getEffectMode(0));
+}
+
+function demoChaseOver()
+{
+   PlayGui.resetEffectMode(0);
+   echo("demo: the chase is over; PlayGui is back to effect mode" SPC PlayGui.getEffectMode(0));
+}
+
+function DemoStatueData::onDamage(%db, %obj, %delta)
+{
+   echo("demo: the hero's statue is hurt; a motion blur for a second");
+   testMotionBlur(0.5, 1);
+}
+
+function demoHurt()
+{
+   DemoStatue.applyDamage(10);
+}
+
+function demoScreenEffects()
+{
+   if ($TSControl::frameCount > 0)
+      echo("demo: PlayGui has drawn the level");
 }
 
 // Input for the moves the client builds every tick.
@@ -364,5 +438,9 @@ schedule(480, 0, "demoInterface", "after 480 ms");
 schedule(384, 0, "demoCameraReport");
 schedule(512, 0, "demoHeroCameraReport");
 schedule(320, 0, "demoLantern");
+schedule(160, 0, "demoChase");
+schedule(224, 0, "demoHurt");
+schedule(480, 0, "demoChaseOver");
+schedule(576, 0, "demoScreenEffects");
 schedule(600, 0, "demoLanternAgain");
 schedule(640, 0, "demoEnd");
