@@ -15,29 +15,34 @@
 
 namespace bench {
 
-// Serves every file; its one byte is never read, the extension's constructor builds the shape.
+// Serves every file with the same bytes: by default one that is never read (the extension's
+// constructor builds the shape), or a small image for textures.
 struct AnyFileVolume : ResourceVolume {
+  explicit AnyFileVolume(std::string bytes = "x") : contents(std::move(bytes)) {}
   bool findFile(const char* path, std::string* actual) override {
     *actual = path;
     return true;
   }
   bool readFile(const char*, std::vector<U8>* bytes) override {
-    bytes->assign(1, 'x');
+    bytes->assign(contents.begin(), contents.end());
     return true;
   }
+  std::string contents;
 };
 
 inline void discardLine(U32, const char*) {}
 
 class GameWorld {
  public:
-  explicit GameWorld(ResourceCreateFn makeShape) {
+  // makeShape may be null for a world without shapes; every file then holds fileBytes.
+  explicit GameWorld(ResourceCreateFn makeShape, std::string fileBytes = "x") : mVolume(std::move(fileBytes)) {
     Platform::resetClocks();
     Con::init();
     Con::addConsumer(discardLine);
     Sim::init();
     ProcessLists::reset();
-    ResourceManager->registerExtension(".sbt", makeShape);
+    if (makeShape)
+      ResourceManager->registerExtension(".sbt", makeShape);
     ResourceManager->mountVolume(&mVolume);
   }
   ~GameWorld() {

@@ -4,9 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "benchSupport.h"
 #include "console/console.h"
 #include "console/sim/sim.h"
 #include "core/resManager.h"
@@ -49,33 +51,12 @@ IMPLEMENT_CONOBJECT(BenchScenery);
 
 namespace {
 
-// Every texture is a small image of our own format.
-struct TextureVolume : ResourceVolume {
-  bool findFile(const char* path, std::string* actual) override {
-    *actual = path;
-    return true;
-  }
-  bool readFile(const char*, std::vector<U8>* bytes) override {
-    static const char image[] = "IMG 4 4\n";
-    bytes->assign(image, image + sizeof(image) - 1);
-    return true;
-  }
-};
-
-void discardLine(U32, const char*) {}
-
 void BM_PlayGuiFrame(benchmark::State& state) {
-  Platform::resetClocks();
-  Con::init();
-  Con::addConsumer(discardLine);
-  Sim::init();
-  ProcessLists::reset();
+  auto world = std::make_unique<bench::GameWorld>(nullptr, "IMG 4 4\n");   // every texture a small image
   PlatformWindow::reset();
   GFXDevice::resetState();
   SceneGraph::resetAll();
   ScreenEffectManager::startup();
-  TextureVolume volume;
-  ResourceManager->mountVolume(&volume);
 
   std::string layers;
   for (int i = 0; i < fxLensFlareData::MaxLayers; i++) {
@@ -87,25 +68,18 @@ void BM_PlayGuiFrame(benchmark::State& state) {
   Con::evaluate(("datablock fxLensFlareData(BenchFlare) { ApplyWhiteout = 1; " + layers + " };").c_str());
   Con::evaluate("datablock GameBaseData(BenchCamera) {};");
   Con::evaluate("new ShaderData(Bloomblur) { DXVertexShaderFile = \"bloomV.hlsl\"; DXPixelShaderFile = \"bloomP.hlsl\"; };");
-
-  auto* server = new GameConnection;
-  auto* client = new GameConnection;
-  server->registerObject();
-  client->registerObject();
-  NetConnection::connectLocal(server, client);
-  server->sendDataBlocks();
-  server->activateGhosting();
+  world->connect();
   Con::evaluate("new GameBase(BenchEye) { dataBlock = BenchCamera; };");
   GameBase* eye = nullptr;
   Sim::findObject("BenchEye", eye);
-  server->setControlObject(eye);
+  world->server->setControlObject(eye);
   for (int i = 0; i < 20; i++) {
     const std::string pos = std::to_string((i % 5) * 40 - 80) + " " + std::to_string(200 + i * 10) + " " +
                             std::to_string((i / 5) * 20 - 30);
     Con::evaluate(("new fxLensFlare() { dataBlock = BenchFlare; position = \"" + pos + "\"; };").c_str());
   }
-  server->sendPacket();
-  server->sendPacket();
+  world->exchange();
+  world->exchange();
   for (int i = 0; i < 1000; i++) {
     auto* scenery = new BenchScenery;
     MatrixF at;
@@ -118,7 +92,7 @@ void BM_PlayGuiFrame(benchmark::State& state) {
                 "PlayGui.initShaders(0); PlayGui.setEffectMode(19);");
   GameTSCtrl* view = nullptr;
   Sim::findObject("PlayGui", view);
-  if (!view || !client->getControlObject() || client->getGhostCount() < 21) {
+  if (!view || !world->client->getControlObject() || world->client->getGhostCount() < 21) {
     state.SkipWithError("the scene did not come up");
     return;
   }
@@ -139,14 +113,10 @@ void BM_PlayGuiFrame(benchmark::State& state) {
   if (gRenderInstManager.getRenderLog().size() != 40)
     state.SkipWithError("not every flare was drawn in both passes");
 
-  ResourceManager->unmountVolume(&volume);
-  Sim::shutdown();
+  // As the program ends: the objects, then the manager; the device last.
+  world.reset();
   ScreenEffectManager::shutdown();
-  NetState::reset();
   SceneGraph::resetAll();
-  Con::removeConsumer(discardLine);
-  Con::shutdown();
-  ResourceManager->reset();
   GFXDevice::resetState();
 }
 BENCHMARK(BM_PlayGuiFrame)->Unit(benchmark::kMicrosecond);
