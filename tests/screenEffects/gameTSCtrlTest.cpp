@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "gfx/frameAllocator.h"
+#include "console/sim/simSet.h"
+#include "game/waterBlock.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneObject.h"
@@ -49,6 +51,21 @@ public:
   bool defaultDepth = false;
 };
 IMPLEMENT_CONOBJECT(DrawTargetProbe);
+
+// A reflective object that notes how far the device's log had come when its reflection was updated.
+class ReflectionProbe : public SceneObject {
+  typedef SceneObject Parent;
+
+public:
+  DECLARE_CONOBJECT(ReflectionProbe);
+  void updateReflection() override {
+    updates++;
+    logSize = GFX->getLog().size();
+  }
+  U32 updates = 0;
+  size_t logSize = 0;
+};
+IMPLEMENT_CONOBJECT(ReflectionProbe);
 
 namespace {
 
@@ -278,8 +295,21 @@ TEST_F(GameTSCtrlTest, TheEffectPassRendersTheSceneIntoItsTextureAndDrawsItBackT
   eval("PlayGui.initShaders(0);");
   view->mEffectMode = 2;
   DrawTargetProbe* probe = makeProbe();
+  // The reflective set with a water block in it and a probe one set deeper.
+  auto* water = new WaterBlock;
+  ASSERT_TRUE(water->registerObject());
+  Sim::getReflectiveSet()->addObject(water);
+  auto* nested = new SimSet;
+  ASSERT_TRUE(nested->registerObject());
+  Sim::getReflectiveSet()->addObject(nested);
+  auto* mirror = new ReflectionProbe;
+  ASSERT_TRUE(mirror->registerObject());
+  nested->addObject(mirror);
   FrameAllocator::setWaterMark(40);
   drawWorld(RectI(0, 0, 800, 600));
+  EXPECT_EQ(water->getReflectionUpdateCount(), 1u);
+  EXPECT_EQ(mirror->updates, 1u);
+  EXPECT_EQ(mirror->logSize, 2u) << "after the depth test is set up, before culling goes off";
 
   GFXTextureObject* tex = view->mEffectTexture;
   ASSERT_NE(tex, nullptr);
@@ -345,6 +375,13 @@ TEST_F(GameTSCtrlTest, TheEffectPassRendersTheSceneIntoItsTextureAndDrawsItBackT
     EXPECT_EQ(v[i].color, ColorI(255, 255, 255, 255));
   }
   probe->deleteObject();
+
+  // A "reflectiveSet" that is not a set is no set to walk.
+  Sim::getReflectiveSet()->assignName("");
+  eval("new SimObject(reflectiveSet);");
+  drawWorld(RectI(0, 0, 800, 600));
+  EXPECT_EQ(mirror->updates, 1u);
+  EXPECT_FALSE(logOf(GFXLogOp::SetShader).empty()) << "the pass goes on";
 }
 
 TEST_F(GameTSCtrlTest, TheTextureAndTargetAreMadeOnceAndKeptUntilTheViewGoes) {

@@ -22,8 +22,15 @@ class WaterBlock : public SceneObject {
   // The top face only, from either side; the normal faces up.
   bool castRay(const Point3F& start, const Point3F& end, RayInfo* info) override;
 
+  // Our water has no reflection to draw: the update is only counted, for checks.
+  void updateReflection() override { mReflectionUpdates++; }
+  U32 getReflectionUpdateCount() const { return mReflectionUpdates; }
+
   U32 packUpdate(NetConnection* conn, U32 mask, BitStream* stream) override;
   void unpackUpdate(NetConnection* conn, BitStream* stream) override;
 
   enum WaterMasks : U32 { UpdateMask = BIT(0) };
+
+ private:
+  U32 mReflectionUpdates = 0;
 };

@@ -9,6 +9,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/primBuilder.h"
 #include "sceneGraph/sceneGraph.h"
+#include "sceneGraph/sceneObject.h"
 
 IMPLEMENT_CONOBJECT(GameTSCtrl);
 
@@ -146,6 +147,10 @@ bool GameTSCtrl::renderEffectPass(const RectI& updateRect, GFXShader* shader) {
 
   gfx->setRenderState(GFXRSZEnable, 1);
   gfx->setRenderState(GFXRSZFunc, GFXCmpLessEqual);
+  // Reflective objects bring their reflections up to date before the scene goes into the texture.
+  SimSet* reflective = nullptr;
+  if (Sim::findObject("reflectiveSet", reflective))
+    SceneObject::updateReflections(reflective);
   gfx->setRenderState(GFXRSCullMode, GFXCullNone);
   gfx->setRenderState(GFXRSFillMode, GFXFillSolid);
 
