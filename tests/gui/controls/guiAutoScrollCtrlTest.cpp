@@ -70,6 +70,14 @@ TEST_F(GuiAutoScrollCtrlTest, OnlySimulationTimeStepsTheScroll) {
   Platform::setVirtualMilliseconds(500000);
   frameAt(1000);
   EXPECT_EQ(scrollY(credits), -179);
+  // A new wake restarts the scroll but keeps the last step time.
+  credits->sleep();
+  credits->awaken();
+  EXPECT_EQ(scrollY(credits), -180);
+  frameAt(1040);
+  EXPECT_EQ(scrollY(credits), -180);
+  frameAt(1051);
+  EXPECT_EQ(scrollY(credits), -179);
 }
 
 TEST_F(GuiAutoScrollCtrlTest, IntervalsOfZeroAndBelowAndTheSwitch) {
