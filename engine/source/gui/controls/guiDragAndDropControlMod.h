@@ -30,10 +30,13 @@ public:
   GuiControl* getLastDragTarget() const { return mLastDragTarget; }
   const Point2I& getGrabOffset() const { return mGrabOffset; }
 
+protected:
+  // Scripts set and read it; the control itself never does.
+  bool mDeleteOnMouseUp = false;
+
 private:
   void sendDragCallback(GuiControl* target, const char* method);
 
-  bool mDeleteOnMouseUp = false;
   Point2I mGrabOffset;
   // The scripts these callbacks run may delete the target.
   SimObjectPtr<GuiControl> mLastDragTarget;
