@@ -293,6 +293,7 @@ void Player::processTick(const Move* move) {
     mDelta.rot += mDelta.rotOffset;
     setPosition(mDelta.pos, mDelta.rot);
     setRenderPosition(mDelta.pos, mDelta.rot);
+    updateDeathOffsets();
     updateLookAnimation();
     mDelta.posVec = -mDelta.warpOffset;
     mDelta.rotVec = -mDelta.rotOffset;
@@ -315,8 +316,14 @@ void Player::processTick(const Move* move) {
 
   if (isServerObject() || wasRenderedLastFrame() || getControllingClient()) {
     PROFILE_SCOPE(Player_PhysicsSection);
+    updateWorkingCollisionSet();
     updateState();
+    updateMove(move);
     updateLookAnimation();
+    updateDeathOffsets();
+    updatePos(TickSec);
+    if (isDeleted())
+      return;
   }
 
   if (isServerObject()) {
@@ -349,6 +356,9 @@ void Player::advanceTime(F32 dt) {
   if (isDeleted())
     return;
   updateAnimation(dt);
+  checkWaterEntrySplash();
+  updateSplash(dt);
+  updateWaterSounds(dt);
   mLastPos = getPosition();
   if (isLocalControlObject()) {
     if (mDamageState == Disabled || mDamageState == Destroyed)

@@ -225,6 +225,38 @@ class Player : public ShapeBase {
   void setHead(const Point3F& head);
   const Box3F& getScaledBox() const { return mScaledBox; }
 
+  // ---- moving, jumping and turning (playerMove.cpp, playerJump.cpp, playerMoveMode.cpp) --------
+  // The tick's move turned into rotation, velocity, actions and script calls.
+  void updateMove(const Move* move);
+  bool canJump() const;
+  bool canJetJump() const;
+  // The hero's ballistic jump off a ladder, pipe, ledge or plank.
+  void jumpOffClimbable();
+  void applyPlayerMoveMode();
+  void easePlayerMoveRotation();
+  bool getJumpTriggerHeld() const { return mJumpTriggerHeld; }
+  const VectorF& getJumpSurfaceNormal() const { return mJumpSurfaceNormal; }
+  bool isInLiquid() const { return mInLiquid; }
+
+  // ---- integration and contact (playerCollision.cpp, playerInteraction.cpp) -------------------
+  // Moves the box through the world for `time` seconds; true when it got (nearly) where it went.
+  bool updatePos(F32 time);
+  void updateWorkingCollisionSet();
+  // The contact search of every move: whether the player may run and jump, and the ground normal
+  // (written only when a polygon was picked).
+  void findInteraction(bool* run, bool* jump, Point3F* contactNormal);
+
+  // ---- water, damage, death and combat (playerWater.cpp, playerDamage.cpp, playerCombat.cpp) --
+  // The move's attack, block, push and pick-up triggers and the enemy's attack requests.
+  void updateActionTriggers(const Move* move);
+  void updateDeathOffsets();
+  const Point3F& getDeathOffset() const { return mDeathOffset; }
+  void clearDeathOffset() { mDeathOffset.set(0.0f, 0.0f, 0.0f); }
+  void playFootstepSound(bool leftFoot, S32 surface);
+  void updateWaterSounds(F32 dt);
+  void updateSplash(F32 dt);
+  void checkWaterEntrySplash();
+
   // ---- action animation -----------------------------------------------------------------------
   virtual void setActionThread(U32 action, bool forward, bool hold = false, bool wait = false, bool fsp = false,
                                bool forceSet = false);
@@ -347,6 +379,16 @@ class Player : public ShapeBase {
   TSThread* mHeadHThread = nullptr;
   TSThread* mRecoilThread = nullptr;
   F32 mDeathLastPos = 0.0f;
+
+  // Moving and jumping.
+  VectorF mJumpSurfaceNormal{0.0f, 0.0f, 1.0f};
+  bool mInLiquid = false;
+  bool mJumpTriggerHeld = false;
+
+  // Integration and contact.
+
+  // Death.
+  Point3F mDeathOffset{0.0f, 0.0f, 0.0f};
 
   SimObjectPtr<ShapeBase> mControlObject;
   SimObjectPtr<AdvancedCamera> mAdvancedCamera;
