@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The headless demo as a player starts it: demoTest.sh GAME FOLDER PROJECT runs `GAME -project
 # PROJECT` from FOLDER under a time limit, prints what it printed, and fails unless it ends with
-# exit code 0, printed the story below in order, and printed no error of the kinds below. The lock
+# exit code 0, printed the story below in order, and printed no error of the kinds below. With a
+# fourth argument "twice" it plays again and fails unless both runs wrote the same console.log. The lock
 # folder is the test's own ($GAME_RUNTIME_DIR), so another running `game` cannot stop it.
 set -u
 game=$1
 folder=$2
 project=$3
+repeat=${4:-once}
 
 # Every line the demo must print, in this order (other lines may come between).
 story=(
@@ -87,36 +89,57 @@ if [ -z "${GAME_RUNTIME_DIR:-}" ]; then
   exit 1
 fi
 mkdir -p "$GAME_RUNTIME_DIR" "$folder"
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 
-output=$(cd "$folder" && timeout 60 "$game" -project "$project" 2>&1)
-status=$?
-printf '%s\n' "$output"
-
+# One run: checks its exit code, its story and its error lines, and keeps a copy of the log it
+# wrote (every run writes the project's one console.log).
 failed=0
-if [ "$status" -ne 0 ]; then
-  echo "FAIL: game -project $project (from $folder) ended with exit code $status"
-  failed=1
-fi
+check_run() {
+  local run=$1 output status
+  output=$(cd "$folder" && timeout 60 "$game" -project "$project" 2>&1)
+  status=$?
+  printf '%s\n' "$output"
+  cp "$(cd "$folder" && cd "$project" && pwd)/console.log" "$logs/console.$run.log" 2>/dev/null ||
+    { echo "FAIL: run $run wrote no console.log"; failed=1; }
 
-mapfile -t lines <<< "$output"
-at=0
-for want in "${story[@]}"; do
-  while [ "$at" -lt "${#lines[@]}" ] && [ "${lines[$at]}" != "$want" ]; do
+  if [ "$status" -ne 0 ]; then
+    echo "FAIL: game -project $project (from $folder) ended with exit code $status"
+    failed=1
+  fi
+
+  local -a lines
+  mapfile -t lines <<< "$output"
+  local at=0 want bad line
+  for want in "${story[@]}"; do
+    while [ "$at" -lt "${#lines[@]}" ] && [ "${lines[$at]}" != "$want" ]; do
+      at=$((at + 1))
+    done
+    if [ "$at" -ge "${#lines[@]}" ]; then
+      echo "FAIL: the story line \"$want\" is missing or out of order"
+      failed=1
+      break
+    fi
     at=$((at + 1))
   done
-  if [ "$at" -ge "${#lines[@]}" ]; then
-    echo "FAIL: the story line \"$want\" is missing or out of order"
-    failed=1
-    break
-  fi
-  at=$((at + 1))
-done
 
-for bad in "${forbidden[@]}"; do
-  while IFS= read -r line; do
-    echo "FAIL: error line: $line"
+  for bad in "${forbidden[@]}"; do
+    while IFS= read -r line; do
+      echo "FAIL: error line: $line"
+      failed=1
+    done < <(grep -F -- "$bad" <<< "$output")
+  done
+}
+
+check_run 1
+# "twice": the same play again must write the same log, byte for byte.
+if [ "$repeat" = twice ]; then
+  check_run 2
+  if ! cmp -s "$logs/console.1.log" "$logs/console.2.log"; then
+    echo "FAIL: the second run's console.log differs from the first's"
+    diff "$logs/console.1.log" "$logs/console.2.log" | head -20
     failed=1
-  done < <(grep -F -- "$bad" <<< "$output")
-done
+  fi
+fi
 
 exit "$failed"
