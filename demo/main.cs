@@ -414,6 +414,8 @@ function demoHeroCameraReport()
    echo("demo: the hero's camera move reached offset" SPC DemoAdvCamData.thirdPersonOffset);
 }
 
+exec("./cutScene.cs");
+
 function demoEnd()
 {
    demoPanel("at the end");
@@ -444,3 +446,4 @@ schedule(480, 0, "demoChaseOver");
 schedule(576, 0, "demoScreenEffects");
 schedule(600, 0, "demoLanternAgain");
 schedule(640, 0, "demoEnd");
+schedule(656, 0, "demoCutScene");
