@@ -1,0 +1,18 @@
+#pragma once
+// A level volume that tells the scripts which navigation graph the enemies entering it should
+// walk; the trigger itself does nothing with it.
+
+#include "game/trigger.h"
+
+class AITrigger : public Trigger {
+  typedef Trigger Parent;
+
+ public:
+  AITrigger() = default;
+  DECLARE_CONOBJECT(AITrigger);
+  // The trigger's fields, then "graphAssign".
+  static void initPersistFields();
+
+ private:
+  const char* mGraphAssign = nullptr;
+};
