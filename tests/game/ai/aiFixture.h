@@ -10,13 +10,14 @@
 #include "game/player/playerFixture.h"
 
 class AITest : public PlayerTest {
- protected:
+ public:
   struct Node {
     std::string name;
     Point3F position;
     std::string connections;
   };
 
+ protected:
   void SetUp() override;
   void TearDown() override;
 
