@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -336,6 +338,111 @@ TEST_F(ZipDamageTest, BrokenLocalHeadersAndMethodsRefuseTheEntry) {
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(lines()[0].text, std::string("ZipArchive::openFile - <no filename>: ") + c.line);
   }
+}
+
+// An archive opened from a file is read from the disk as its entries are: every damage gives the
+// same answers and lines as the same bytes opened from memory, and a change to the file after
+// opening shows in the next read.
+class ZipOnDiskTest : public ZipArchiveTest {
+ protected:
+  void SetUp() override {
+    ZipArchiveTest::SetUp();
+    path = (std::filesystem::temp_directory_path() / ("zip_on_disk_" + std::to_string(::getpid()) + ".zip"))
+               .string();
+  }
+  void TearDown() override {
+    std::filesystem::remove(path);
+    ZipArchiveTest::TearDown();
+  }
+  static std::string load(const char* name) {
+    std::ifstream in(fixture(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Rewritten in place: an archive already open reads the new bytes.
+  void write(const std::string& bytes) { std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes; }
+
+  // Everything a reader can see of an archive: whether it opened, each entry read whole and in
+  // small pieces with the stream's final status, and every line printed on the way.
+  std::string observe(ZipArchive& zip, bool opened) {
+    std::string seen = opened ? "open\n" : "refused\n";
+    for (U32 i = 0; opened && i < zip.getEntryCount(); i++) {
+      const ZipArchive::Entry& entry = zip.getEntry(i);
+      std::vector<U8> bytes;
+      bool read = zip.readFile(entry.name.c_str(), &bytes);
+      seen += entry.name + (read ? " read " + std::string(bytes.begin(), bytes.end()) : " failed") + "\n";
+      std::unique_ptr<Stream> stream(zip.openFile(&entry));
+      if (!stream) continue;
+      char piece[7];
+      while (stream->read(sizeof(piece), piece)) seen.append(piece, sizeof(piece));
+      seen += " status " + std::to_string(S32(stream->getStatus())) + "\n";
+    }
+    for (const auto& line : lines()) seen += line.text + "\n";
+    clearLines();
+    return seen;
+  }
+
+  std::string path;
+};
+
+TEST_F(ZipOnDiskTest, DamagedFilesAnswerAsTheSameBytesInMemory) {
+  for (const char* name : {"plain-stored.zip", "crypt-deflated.zip"}) {
+    const std::string pristine = load(name);
+    ASSERT_GT(pristine.size(), 100u) << name;
+    for (size_t at = 0; at <= pristine.size() * 2; at++) {
+      // A flipped byte at every offset, then the archive cut at every length.
+      std::string bytes = at < pristine.size() ? pristine : pristine.substr(0, at - pristine.size());
+      if (at < pristine.size()) bytes[at] = char(bytes[at] ^ 0x5a);
+      SCOPED_TRACE(std::string(name) + " case " + std::to_string(at));
+      write(bytes);
+      ZipArchive inMemory, onDisk;
+      std::string fromMemory = observe(inMemory, inMemory.openArchive(bytes.data(), U32(bytes.size()), path.c_str()));
+      std::string fromDisk = observe(onDisk, onDisk.openArchive(path.c_str()));
+      ASSERT_EQ(fromDisk, fromMemory);
+    }
+  }
+}
+
+TEST_F(ZipOnDiskTest, EntriesComeFromTheFileAsItIsWhenRead) {
+  const std::string pristine = load("crypt-deflated.zip");
+  write(pristine);
+  ASSERT_TRUE(archive.openArchive(path.c_str()));
+  const ZipArchive::Entry* words = archive.findEntry("data/words.txt");
+  ASSERT_NE(words, nullptr);
+
+  // Two entries open at once share the file, each at its own place in it.
+  std::unique_ptr<Stream> boot(archive.openFile("scripts/boot.cs")), text(archive.openFile(words));
+  ASSERT_TRUE(boot && text);
+  std::string bootText, wordsText;
+  char piece[100];
+  while (!boot->atEnd() || !text->atEnd()) {
+    if (boot->read(1, piece)) bootText += piece[0];
+    U32 n = text->getStreamSize() - text->getPosition() < 100 ? text->getStreamSize() - text->getPosition() : 100;
+    if (n && text->read(n, piece)) wordsText.append(piece, n);
+  }
+  EXPECT_EQ(bootText, kBoot);
+  EXPECT_EQ(calculateFinishedCRC(wordsText.data(), U32(wordsText.size())), kWordsCrc);
+  EXPECT_EQ(boot->getStatus(), Stream::Ok);
+  EXPECT_EQ(text->getStatus(), Stream::Ok);
+
+  // A byte changed inside the entry's data after opening is caught when the entry is read.
+  const U8* local = reinterpret_cast<const U8*>(pristine.data()) + words->localHeaderOffset;
+  size_t dataStart = words->localHeaderOffset + 30 + (local[26] | local[27] << 8) + (local[28] | local[29] << 8);
+  std::string changed = pristine;
+  changed[dataStart + words->compressedSize / 2] ^= 0x5a;
+  write(changed);
+  std::vector<U8> bytes;
+  EXPECT_FALSE(archive.readFile("data/words.txt", &bytes));
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_NE(lines()[0].text.find("File data/words.txt "), std::string::npos) << lines()[0].text;
+  clearLines();
+
+  // Cut short, the entry ends in an error; back in place, it reads again.
+  write(pristine.substr(0, dataStart + 20));
+  EXPECT_FALSE(archive.readFile("data/words.txt", &bytes));
+  EXPECT_EQ(lines().size(), 1u);
+  write(pristine);
+  ASSERT_TRUE(archive.readFile("data/words.txt", &bytes));
+  EXPECT_EQ(calculateFinishedCRC(bytes.data(), U32(bytes.size())), kWordsCrc);
 }
 
 }  // namespace

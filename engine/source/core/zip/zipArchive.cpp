@@ -1,11 +1,15 @@
 #include "core/zip/zipArchive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
-#include <fstream>
 
 #include "console/console.h"
 #include "core/memStream.h"
 #include "core/zip/compressor.h"
+#include "core/zip/fileRStream.h"
 #include "core/zip/zipCheckedRStream.h"
 #include "core/zip/zipCryptRStream.h"
 #include "core/zip/zipPassword.h"
@@ -42,26 +46,22 @@ bool verbose() { return Con::getBoolVariable("$Pref::Zip::Verbose", false); }
 bool ZipArchive::fail(const char* reason) {
   Con::errorf("ZipArchive::openArchive - %s: %s", mFileName.empty() ? "<no filename>" : mFileName.c_str(),
               reason);
-  mData.clear();
-  mEntries.clear();
-  mIndex.clear();
-  mOpen = false;
+  std::string name = std::move(mFileName);
+  closeArchive();
+  mFileName = std::move(name);
   return false;
 }
 
 bool ZipArchive::openArchive(const char* fileName) {
   closeArchive();
   mFileName = fileName ? fileName : "";
-  std::ifstream in(mFileName, std::ios::binary);
-  if (!in) return fail("could not open the file");
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
+  mFd = ::open(mFileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (mFd < 0) return fail("could not open the file");
+  struct stat info;
   // Offsets in the directory are 32-bit; larger archives need the zip64 records we do not read.
-  if (size < 0 || size > std::streamoff(0xffffffffu)) return fail("could not read the file");
-  in.seekg(0, std::ios::beg);
-  mData.resize(size_t(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(mData.data()), size))
+  if (::fstat(mFd, &info) != 0 || info.st_size < 0 || info.st_size > off_t(0xffffffffu))
     return fail("could not read the file");
+  mSize = U32(info.st_size);
   return readCentralDirectory();
 }
 
@@ -70,43 +70,66 @@ bool ZipArchive::openArchive(const void* data, U32 size, const char* name) {
   mFileName = name ? name : "";
   const U8* bytes = static_cast<const U8*>(data);
   if (size > 0 && bytes) mData.assign(bytes, bytes + size);
+  mSize = U32(mData.size());
   return readCentralDirectory();
 }
 
 void ZipArchive::closeArchive() {
   mOpen = false;
   mFileName.clear();
+  if (mFd >= 0) ::close(mFd);
+  mFd = -1;
+  mSize = 0;
   mData.clear();
+  mData.shrink_to_fit();
   mEntries.clear();
   mIndex.clear();
 }
 
+bool ZipArchive::readAt(U32 pos, U32 size, U8* dst) const {
+  if (pos > mSize || size > mSize - pos) return false;
+  if (mFd < 0) {
+    if (size > 0) std::memcpy(dst, mData.data() + pos, size);
+    return true;
+  }
+  FileRStream file(mFd, mSize);
+  return file.setPosition(pos) && file.read(size, dst);
+}
+
+Stream* ZipArchive::openSource() const {
+  if (mFd >= 0) return new FileRStream(mFd, mSize);
+  return new MemStream(mData.data(), mSize);
+}
+
 bool ZipArchive::readCentralDirectory() {
-  const U8* data = mData.data();
-  U32 size = U32(mData.size());
+  U32 size = mSize;
   if (size < kEndRecordSize) return fail("not a zip archive");
   // The end record sits at the very end unless a comment (at most 65535 bytes) follows it.
   U32 lowest = size - kEndRecordSize > 0xffff ? size - kEndRecordSize - 0xffff : 0;
+  std::vector<U8> tail(size - lowest);
+  if (!readAt(lowest, U32(tail.size()), tail.data())) return fail("could not read the file");
   U32 endPos = size - kEndRecordSize;
-  bool found = false;
+  const U8* end = nullptr;
   for (;;) {
-    if (get32(data + endPos) == kEndRecordSig &&
-        endPos + kEndRecordSize + get16(data + endPos + 20) <= size) {
-      found = true;
+    const U8* rec = tail.data() + (endPos - lowest);
+    if (get32(rec) == kEndRecordSig && endPos + kEndRecordSize + get16(rec + 20) <= size) {
+      end = rec;
       break;
     }
     if (endPos == lowest) break;
     endPos--;
   }
-  if (!found) return fail("no end of central directory record");
-  const U8* end = data + endPos;
+  if (!end) return fail("no end of central directory record");
   U32 count = get16(end + 10);
   U32 dirSize = get32(end + 12);
   U32 dirOffset = get32(end + 16);
   if (dirOffset > endPos || dirSize > endPos - dirOffset) return fail("central directory out of bounds");
+  std::vector<U8> directory(dirSize);
+  if (!readAt(dirOffset, dirSize, directory.data())) return fail("could not read the file");
 
-  U32 pos = dirOffset;
-  U32 dirEnd = dirOffset + dirSize;
+  const U8* data = directory.data();
+  U32 pos = 0;
+  U32 dirEnd = dirSize;
   mEntries.reserve(count);
   for (U32 i = 0; i < count; i++) {
     if (dirEnd - pos < kCentralSize || get32(data + pos) != kCentralSig)
@@ -151,10 +174,10 @@ Stream* ZipArchive::openFile(const Entry* entry) {
   const char* archiveName = mFileName.empty() ? "<no filename>" : mFileName.c_str();
   const char* entryName = entry->name.c_str();
   std::vector<std::unique_ptr<Stream>> chain;
-  chain.emplace_back(new MemStream(mData.data(), U32(mData.size())));
+  chain.emplace_back(openSource());
   Stream* source = chain.back().get();
 
-  if (mData.size() < kLocalSize || entry->localHeaderOffset > mData.size() - kLocalSize ||
+  if (mSize < kLocalSize || entry->localHeaderOffset > mSize - kLocalSize ||
       !source->setPosition(entry->localHeaderOffset)) {
     if (verbose())
       Con::errorf("ZipArchive::openFile - %s: Could not locate local header for file %s", archiveName,
@@ -171,7 +194,7 @@ Stream* ZipArchive::openFile(const Entry* entry) {
   }
   // The sizes and CRC come from the central directory: with bit 3 set the local header has zeros.
   U32 dataStart = source->getPosition();
-  if (entry->compressedSize > mData.size() - dataStart) {
+  if (entry->compressedSize > mSize - dataStart) {
     if (verbose())
       Con::errorf("ZipArchive::openFile - %s: Could not read local header for file %s", archiveName,
                   entryName);
@@ -237,11 +260,15 @@ bool ZipArchive::findFile(const char* path, std::string* actualPath) {
 }
 
 bool ZipArchive::readFile(const char* actualPath, std::vector<U8>* bytes) {
-  std::unique_ptr<Stream> stream(openFile(actualPath));
+  const Entry* entry = findEntry(actualPath);
+  std::unique_ptr<Stream> stream(openFile(entry));
   if (!stream || !bytes) return false;
-  // Grown as the data decodes, so a size claimed by a damaged directory costs no memory up front.
   U32 size = stream->getStreamSize();
   bytes->clear();
+  // Room for the whole entry at once when its data could hold that much (deflate makes at most
+  // 1032 bytes of one), so a large entry costs its size and no copies while it grows. A larger size,
+  // claimed by a damaged directory, is grown into as the data decodes and costs nothing up front.
+  if (U64(size) <= U64(entry->compressedSize) * 1032) bytes->reserve(size);
   U32 have = 0;
   while (have < size) {
     U32 chunk = size - have;

@@ -2,7 +2,8 @@
 // A zip archive opened for reading: its central directory, entries looked up by path ignoring case,
 // and the entries' data as streams (stored or deflated, plain or with the traditional encryption,
 // decrypted with the archive password setting). Mounted into the ResManager it is a volume: a file
-// inside it is found by its path like any file on disk.
+// inside it is found by its path like any file on disk. An archive opened from a file stays on
+// disk: only its directory is held in memory, and entries are read from the file as they decode.
 
 #include <memory>
 #include <string>
@@ -28,14 +29,14 @@ class ZipArchive : public ResourceVolume {
   };
 
   ZipArchive() = default;
-  ~ZipArchive() override = default;
+  ~ZipArchive() override { closeArchive(); }
   ZipArchive(const ZipArchive&) = delete;
   ZipArchive& operator=(const ZipArchive&) = delete;
 
-  // Reads the archive file and its central directory; false, with one error line, when it is not a
-  // zip archive we can read.
+  // Opens the archive file and reads its central directory; false, with one error line, when it is
+  // not a zip archive we can read. The file stays open until the archive is closed.
   bool openArchive(const char* fileName);
-  // The same from bytes in memory; `name` is what the messages call it.
+  // The same from bytes in memory (copied); `name` is what the messages call it.
   bool openArchive(const void* data, U32 size, const char* name);
   void closeArchive();
   bool isOpen() const { return mOpen; }
@@ -58,10 +59,16 @@ class ZipArchive : public ResourceVolume {
  private:
   bool readCentralDirectory();
   bool fail(const char* reason);
+  // `size` bytes at `pos` of the archive; false when they are not all there.
+  bool readAt(U32 pos, U32 size, U8* dst) const;
+  // A stream over the whole archive, positions counted from its start.
+  Stream* openSource() const;
 
   bool mOpen = false;
   std::string mFileName;
-  std::vector<U8> mData;
+  int mFd = -1;            // the archive file, or -1 for bytes in memory
+  U32 mSize = 0;           // of the whole archive
+  std::vector<U8> mData;   // the archive's bytes when opened from memory
   std::vector<Entry> mEntries;
   std::unordered_map<std::string, U32> mIndex;  // lower-case name -> entry
 };
