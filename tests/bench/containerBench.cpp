@@ -1,5 +1,5 @@
 // Container queries at constant density (one object per 10 x 10 units of floor) as the world
-// grows from 1,000 to 10,000 objects: 1,000 ray casts of 2 to 10 units (the game's interaction
+// grows from 1,000 to 100,000 objects: 1,000 ray casts of 2 to 10 units (the game's interaction
 // and sight rays) and 1,000 box searches of a player's size per iteration. With binning the time
 // per query should stay flat as the world grows.
 
@@ -97,7 +97,7 @@ void BM_BoxSearch(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CastRay)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BoxSearch)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CastRay)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoxSearch)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
