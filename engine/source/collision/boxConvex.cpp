@@ -8,6 +8,14 @@ void BoxConvex::setFromObjBox(const Box3F& objBox) {
   mSize = objBox.getExtents() * 0.5f;
 }
 
+void BoxConvex::addObjectBox(SceneObject* obj, const Box3F& box, Convex* convex) {
+  if (!box.isOverlapped(obj->getWorldBox()) || convex->findInWorkingList(obj, BoxConvexType)) return;
+  auto* cp = new BoxConvex;
+  cp->setFromObjBox(obj->getObjBox());
+  cp->registerToObject(obj);
+  convex->addToWorkingList(cp);
+}
+
 Box3F BoxConvex::getBoundingBox() const {
   if (!mObject) return getObjectBox();
   return getBoundingBox(mObject->getTransform(), mObject->getScale());

@@ -13,6 +13,9 @@ class BoxConvex : public Convex {
 
   // Centre and half extents of the object's object box.
   void setFromObjBox(const Box3F& objBox);
+  // Volumes whose box is their collision: obj's object box joins convex's working list once, when
+  // obj's world box overlaps box.
+  static void addObjectBox(SceneObject* obj, const Box3F& box, Convex* convex);
   Box3F getObjectBox() const { return Box3F(mCenter - mSize, mCenter + mSize); }
 
   Box3F getBoundingBox() const override;

@@ -42,13 +42,7 @@ bool PhysicalZone::testObject(SceneObject* obj) {
   return !list.isEmpty();
 }
 
-void PhysicalZone::buildConvex(const Box3F& box, Convex* convex) {
-  if (!box.isOverlapped(getWorldBox()) || convex->findInWorkingList(this, BoxConvexType)) return;
-  BoxConvex* cp = new BoxConvex;
-  cp->setFromObjBox(getObjBox());
-  cp->registerToObject(this);
-  convex->addToWorkingList(cp);
-}
+void PhysicalZone::buildConvex(const Box3F& box, Convex* convex) { BoxConvex::addObjectBox(this, box, convex); }
 
 void PhysicalZone::activate() {
   mActive = true;

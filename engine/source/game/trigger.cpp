@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "collision/boxConvex.h"
 #include "collision/earlyOutPolyList.h"
 #include "console/sim/simSet.h"
 #include "core/bitStream.h"
@@ -151,6 +152,8 @@ bool Trigger::addOccupant(GameBase* obj) {
   obj->addDeleteNotify(this);
   return true;
 }
+
+void Trigger::buildConvex(const Box3F& box, Convex* convex) { BoxConvex::addObjectBox(this, box, convex); }
 
 void Trigger::potentialEnterObject(GameBase* enter) {
   if (!enter || isOccupant(enter) || !testObject(enter)) return;

@@ -58,6 +58,8 @@ class Trigger : public GameBase {
 
   // Whether any polygon of the object's geometry reaches into the volume.
   bool testObject(GameBase* enter);
+  // One box convex of the volume per working list, so moving bodies find the trigger they touch.
+  void buildConvex(const Box3F& box, Convex* convex) override;
   // An object touching the trigger: when not yet inside and testObject agrees, it joins the list
   // (with a delete notification) and "onEnterTrigger" is raised.
   void potentialEnterObject(GameBase* enter);

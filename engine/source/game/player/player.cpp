@@ -41,10 +41,12 @@ void Player::resetGlobals() {
   sShared = SharedState();
   sShared.comboKeyString = StringTable->insert("");
   sCameraEasing = CameraEasing();
+  displaceDepth() = 0;
 }
 
 Player::Player() {
   mTypeMask |= PlayerObjectType;
+  mConvex.setObject(this);
   mPredictionCount = sVariables.maxPredictionTicks;
   mDelta.move = NullMove;
   const StringTableEntry noWeapon = StringTable->insert("NoWeapon");
@@ -117,6 +119,7 @@ void Player::onRemove() {
   setControlObject(nullptr);
   scriptOnRemove();
   removeFromScene();
+  mConvex.clearWorkingList();
   for (SimObjectPtr<ParticleEmitter>& emitter : mSplashEmitter) {
     if (emitter)
       emitter->deleteWhenEmpty();
@@ -497,6 +500,7 @@ void Player::onScaleChanged() {
   const Point3F& s = getScale();
   mScaledBox = Box3F(box.minExtents.x * s.x, box.minExtents.y * s.y, box.minExtents.z * s.z, box.maxExtents.x * s.x,
                      box.maxExtents.y * s.y, box.maxExtents.z * s.z);
+  mConvex.setFromObjBox(box);
 }
 
 void Player::setHead(const Point3F& head) {

@@ -4,9 +4,11 @@
 // whole-body action thread, an arm thread, head and recoil threads, five camera modes, six weapon
 // slots and the network state that lets a client predict it.
 
+#include "collision/boxConvex.h"
 #include "game/move.h"
 #include "game/player/playerData.h"
 #include "game/shapeBase.h"
+#include "sceneGraph/objectTypes.h"
 
 class AdvancedCamera;
 class ParticleEmitter;
@@ -245,6 +247,35 @@ class Player : public ShapeBase {
   // The contact search of every move: whether the player may run and jump, and the ground normal
   // (written only when a polygon was picked).
   void findInteraction(bool* run, bool* jump, Point3F* contactNormal);
+  // What the integration collides with, and what the working list also holds for the contact
+  // search: triggers, items and corpses on the server, nothing more on the client.
+  static constexpr U32 CollisionMoveMask = TerrainObjectType | InteriorObjectType | WaterObjectType |
+                                           AtlasObjectType | StaticShapeObjectType | PlayerObjectType |
+                                           VehicleObjectType | PhysicalZoneObjectType | StaticTSObjectType;
+  static constexpr U32 ServerContactMask = CollisionMoveMask | TriggerObjectType | ItemObjectType | CorpseObjectType;
+  static constexpr U32 ClientContactMask = CollisionMoveMask | PhysicalZoneObjectType;
+  // Pushes refused while more than this many are in progress.
+  static constexpr S32 MaxDisplaceDepth = 16;
+  // Displacements in progress, shared by every player (tests set it).
+  static S32& displaceDepth();
+  // The step-up test: raises pos->z onto a ledge within *maxStep, which it reduces.
+  bool step(Point3F* pos, F32* maxStep, F32 time);
+  bool displaceObject(const Point3F& displaceVector) override;
+  void buildConvex(const Box3F& box, Convex* convex) override;
+  bool castRay(const Point3F& start, const Point3F& end, RayInfo* info) override;
+  bool buildPolyList(AbstractPolyList* polyList, const Box3F& box, const SphereF& sphere) override;
+  void checkMissionArea();
+  bool isInMissionArea() const { return mInMissionArea; }
+  BoxConvex& getConvex() { return mConvex; }
+  const Box3F& getWorkingQueryBox() const { return mWorkingQueryBox; }
+  // The hero's object probes and climbing sections for one contact of the search; false ends the
+  // whole search at once.
+  bool findHeroInteractions(SceneObject* contact, U32 typeMask);
+  // The last search's result, which a client copy of an AI player takes from its server object.
+  bool getContacted() const { return mContacted; }
+  bool getContactRun() const { return mContactRun; }
+  bool getContactJump() const { return mContactJump; }
+  const Point3F& getContactNormal() const { return mContactNormal; }
 
   // ---- water, damage, death and combat (playerWater.cpp, playerDamage.cpp, playerCombat.cpp) --
   // The move's attack, block, push and pick-up triggers and the enemy's attack requests.
@@ -386,6 +417,13 @@ class Player : public ShapeBase {
   bool mJumpTriggerHeld = false;
 
   // Integration and contact.
+  BoxConvex mConvex;
+  Box3F mWorkingQueryBox{Point3F(-1.0e9f), Point3F(-1.0e9f)};
+  bool mInMissionArea = true;
+  bool mContacted = false;
+  bool mContactRun = false;
+  bool mContactJump = false;
+  Point3F mContactNormal{1.0f, 1.0f, 1.0f};
 
   // Death.
   Point3F mDeathOffset{0.0f, 0.0f, 0.0f};

@@ -1,0 +1,147 @@
+// The contact search: ground for running and jumping, the picked normal, triggers, corpses and
+// items, the client copy of an AI player, and the climbing flags mirrored for the scripts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "game/player/playerWorld.h"
+#include "game/trigger.h"
+
+namespace {
+
+class PlayerInteractionTest : public PlayerWorldTest {
+ protected:
+  struct Result {
+    bool run = false;
+    bool jump = false;
+    Point3F normal{9, 9, 9};
+  };
+  // The search as the move update runs it: run and jump false before the call.
+  static Result search(Player* p) {
+    Result r;
+    p->updateWorkingCollisionSet();
+    p->findInteraction(&r.run, &r.jump, &r.normal);
+    return r;
+  }
+};
+
+TEST_F(PlayerInteractionTest, GroundUnderTheFeetDecidesRunAndJump) {
+  // runSurfaceAngle 80 and jumpSurfaceAngle 60 by default.
+  struct Case {
+    const char* what;
+    F32 slope;  // degrees; negative: no ground
+    bool run;
+    bool jump;
+  } cases[] = {
+      {"flat floor", 0.0f, true, true},
+      {"gentle slope", 45.0f, true, true},
+      {"steep slope", 70.0f, true, false},
+      {"too steep to run", 82.0f, false, false},
+      {"no ground", -1.0f, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorldBlock* ground = nullptr;
+    Player* p = nullptr;
+    if (c.slope == 0.0f) {
+      ground = addFloor();
+      p = placePlayer(walker, Point3F(0, 0, 0.01f));
+    } else if (c.slope > 0.0f) {
+      ground = addSlope(0.0f, c.slope);
+      // Above the slope's middle, its surface within the traction distance of the feet.
+      const F32 z = 5.0f * mTan(mDegToRad(c.slope));
+      p = placePlayer(walker, Point3F(0, 5.0f, z + 0.01f));
+    } else {
+      p = placePlayer(walker, Point3F(0, 0, 5));
+    }
+    const Result r = search(p);
+    EXPECT_EQ(r.run, c.run);
+    EXPECT_EQ(r.jump, c.jump);
+    EXPECT_EQ(p->getContacted(), ground != nullptr);
+    if (ground) {
+      const F32 a = mDegToRad(c.slope);
+      EXPECT_NEAR(r.normal.z, mCos(a), 1e-4f);
+      EXPECT_NEAR(r.normal.y, -mSin(a), 1e-4f);
+      EXPECT_EQ(p->getContactNormal(), r.normal);
+    } else {
+      EXPECT_EQ(r.normal, Point3F(9, 9, 9));
+      EXPECT_EQ(p->getContactNormal(), Point3F(1, 1, 1));
+    }
+    p->deleteObject();
+    if (ground) {
+      clientTwin(ground)->deleteObject();
+      ground->deleteObject();
+    }
+  }
+}
+
+TEST_F(PlayerInteractionTest, OnALadderOrPipeTheClimberMayRunAndJumpWithoutGround) {
+  Player* p = placePlayer(walker, Point3F(0, 0, 5));
+  addBlock(Box3F(-1, 2, 0, 1, 3, 10));  // something in the list, nothing under the feet
+  for (bool Player::PlayerMovementFlags::*flag :
+       {&Player::PlayerMovementFlags::onLadder, &Player::PlayerMovementFlags::onPipe}) {
+    p->movementFlags() = Player::PlayerMovementFlags();
+    p->movementFlags().*flag = true;
+    const Result r = search(p);
+    EXPECT_TRUE(r.run);
+    EXPECT_TRUE(r.jump);
+    EXPECT_FALSE(p->getContacted());
+    EXPECT_EQ(p->getContactNormal(), Point3F(1, 1, 1));
+    EXPECT_EQ(r.normal, Point3F(9, 9, 9));
+  }
+}
+
+TEST_F(PlayerInteractionTest, ATouchedTriggerIsEnteredOnTheServer) {
+  scripts.define("ZoneData", "onEnterTrigger");
+  Con::evaluate(
+      "datablock TriggerData(ZoneData) {};"
+      "new Trigger(Zone) { dataBlock = ZoneData; position = \"-2 -2 0\"; polyhedron = \"0 0 0 4 0 0 0 4 0 0 0 4\"; };");
+  Trigger* zone = nullptr;
+  ASSERT_TRUE(Sim::findObject("Zone", zone));
+  Player* p = placePlayer(walker, Point3F(0, 0, 0.5f));
+  search(p);
+  ASSERT_EQ(scripts.countOf("onEnterTrigger"), 1u);
+  EXPECT_EQ(scripts.callsTo("onEnterTrigger")[0].args[2], p->getIdString());
+  EXPECT_TRUE(zone->isOccupant(p));
+  // Once inside, further searches enter nothing.
+  search(p);
+  EXPECT_EQ(scripts.countOf("onEnterTrigger"), 1u);
+}
+
+TEST_F(PlayerInteractionTest, TheFlagsAreMirroredAfterEveryContact) {
+  addFloor();
+  Player* p = placePlayer(walker, Point3F(0, 0, 0.01f));
+  Player::Variables& v = Player::variables();
+  struct Case {
+    const char* what;
+    bool Player::PlayerMovementFlags::*flag;
+    bool special, ledge, rope;
+  } cases[] = {
+      {"ladder", &Player::PlayerMovementFlags::onLadder, true, false, false},
+      {"pipe", &Player::PlayerMovementFlags::onPipe, true, false, false},
+      {"ledge", &Player::PlayerMovementFlags::onLedge, false, true, false},
+      {"rope", &Player::PlayerMovementFlags::onRope, false, false, true},
+      {"plank", &Player::PlayerMovementFlags::onPlank, false, false, false},
+      {"none", nullptr, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    p->movementFlags() = Player::PlayerMovementFlags();
+    if (c.flag)
+      p->movementFlags().*(c.flag) = true;
+    v.specialMoves = v.ledgeMoves = v.specialRopeWalk = !c.special;
+    search(p);
+    EXPECT_EQ(v.specialMoves, c.special);
+    EXPECT_EQ(v.ledgeMoves, c.ledge);
+    EXPECT_EQ(v.specialRopeWalk, c.rope);
+  }
+  // A search with no contact at all leaves them be.
+  Player* flyer = placePlayer(walker, Point3F(50, 50, 50));
+  v.specialMoves = true;
+  search(flyer);
+  EXPECT_TRUE(v.specialMoves);
+}
+
+}  // namespace
