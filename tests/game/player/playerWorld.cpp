@@ -250,3 +250,9 @@ bool PlayerWorldTest::integrate(Player* player, const VectorF& velocity, F32 tim
   player->updateWorkingCollisionSet();
   return player->updatePos(time);
 }
+
+Player* PlayerWorldTest::clientCopy(Player* player) {
+  if (!server)
+    startConnections();
+  return ghostAfterPackets(player);
+}

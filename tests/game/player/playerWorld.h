@@ -71,14 +71,17 @@ class PlayerWorldTest : public PlayerTest {
 
   // A server player standing at pos.
   Player* placePlayer(PlayerData* data, const Point3F& pos, const char* name = nullptr);
+  // The player's client copy (the connections start with the first call); null when none.
+  Player* clientCopy(Player* player);
   // One integration step as the tick runs it: the working set, then the move at this velocity.
   bool integrate(Player* player, const VectorF& velocity, F32 time = Player::TickSec);
+
+  using Polygons = std::vector<std::vector<Point3F>>;
+  // A block of these polygons in both scenes.
+  WorldBlock* addPolygons(const Polygons& polys, U32 type = StaticObjectType | TerrainObjectType);
 
   PlayerData* walker = nullptr;
 
  private:
-  using Polygons = std::vector<std::vector<Point3F>>;
-  // A block of these polygons in both scenes.
-  WorldBlock* addPolygons(const Polygons& polys, U32 type);
   std::vector<std::pair<WorldBlock*, WorldBlock*>> mTwins;
 };
