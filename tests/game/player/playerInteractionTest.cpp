@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "game/player/playerWorld.h"
+#include "game/gameConnection.h"
 #include "game/trigger.h"
+#include "ts/tsShapeBuilder.h"
 
 namespace {
 
@@ -142,6 +145,84 @@ TEST_F(PlayerInteractionTest, TheFlagsAreMirroredAfterEveryContact) {
   v.specialMoves = true;
   search(flyer);
   EXPECT_TRUE(v.specialMoves);
+}
+
+TEST_F(PlayerInteractionTest, TheSteepestUpPolygonIsPickedAndTheFirstWinsATie) {
+  // Three small tilted plates under the feet, their normals' z 0.9, 0.95 (leaning +x) and 0.95
+  // (leaning -x), in that order.
+  auto plate = [](F32 cx, F32 nz, F32 sign) {
+    const F32 s = sign * mSqrt(1 - nz * nz) / nz;  // dz per unit of x
+    return std::vector<Point3F>{{cx - 0.1f, -0.1f, -s * -0.1f},
+                                {cx + 0.1f, -0.1f, -s * 0.1f},
+                                {cx + 0.1f, 0.1f, -s * 0.1f},
+                                {cx - 0.1f, 0.1f, -s * -0.1f}};
+  };
+  addPolygons({plate(-0.3f, 0.9f, 1), plate(0.0f, 0.95f, 1), plate(0.3f, 0.95f, -1)});
+  Player* p = placePlayer(walker, Point3F(0, 0, 0.01f));
+  const Result r = search(p);
+  EXPECT_TRUE(r.run);
+  EXPECT_TRUE(r.jump);
+  EXPECT_NEAR(r.normal.z, 0.95f, 1e-4f);
+  EXPECT_GT(r.normal.x, 0.0f);
+}
+
+TEST_F(PlayerInteractionTest, OverlappingCorpsesAreTouchedWithTheVelocityDifference) {
+  addShape("body", [](TSShapeBuilder& b) {
+    const S32 root = b.addNode("root", -1);
+    b.addBoxMesh(b.addObject("body", root), b.addDetail("detail0", 0), Box3F(-1, -1, 0, 1, 1, 1));
+    b.addBoxMesh(b.addObject("col", root), b.addDetail("Collision-1", -1), Box3F(-1, -1, 0, 1, 1, 1));
+  });
+  ShapeBaseData* bodyData = makeShapeData("BodyData", "shapeFile = \"shapes/body.sbt\";");
+  ASSERT_NE(bodyData, nullptr);
+  scripts.define("WalkerData", "onCollision");
+  scripts.define("BodyData", "onCollision");
+  ShapeBaseProbe* corpse = makeShape(bodyData);
+  ASSERT_NE(corpse, nullptr);
+  corpse->placeInScene(CorpseObjectType);
+  Player* p = placePlayer(walker, Point3F(0.5f, 0, 0.5f));
+  p->setVelocity(VectorF(1, 2, 3));
+  search(p);
+  p->notifyCollisions();
+  const std::vector<ScriptRecorder::Call> calls = scripts.callsTo("onCollision");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].args[1], p->getIdString());
+  EXPECT_EQ(calls[0].args[2], corpse->getIdString());
+  EXPECT_EQ(calls[0].args[3], "1 2 3");
+
+  // Near but not overlapping: nothing.
+  scripts.clear();
+  Player* q = placePlayer(walker, Point3F(0, 1.52f, 0.5f));
+  search(q);
+  q->notifyCollisions();
+  EXPECT_EQ(scripts.countOf("onCollision"), 0u);
+}
+
+TEST_F(PlayerInteractionTest, TheClientCopyOfAnAIPlayerTakesItsServerObjectsResult) {
+  addFloor();
+  Player* p = placePlayer(walker, Point3F(0, 0, 0.01f));
+  Player* ghost = clientCopy(p);
+  ASSERT_NE(ghost, nullptr);
+  search(p);
+  ASSERT_TRUE(p->getContacted());
+  // The copy is lifted clear of its floor: by itself it finds no ground.
+  ghost->setPosition(Point3F(0, 0, 20), Point3F(0, 0, 0));
+  Result own = search(ghost);
+  EXPECT_FALSE(own.run);
+
+  GameConnection* ai = new GameConnection;
+  ai->setAIControlled(true);
+  ASSERT_TRUE(ai->registerObject());
+  p->setControllingClient(ai);
+  const Result copied = search(ghost);
+  EXPECT_TRUE(copied.run);
+  EXPECT_TRUE(copied.jump);
+  EXPECT_EQ(copied.normal, Point3F(0, 0, 1));
+  // It collected nothing itself, even back on its floor.
+  ghost->setPosition(Point3F(0, 0, 0.01f), Point3F(0, 0, 0));
+  search(ghost);
+  EXPECT_FALSE(ghost->getContacted());
+  p->setControllingClient(nullptr);
+  ai->deleteObject();
 }
 
 }  // namespace
