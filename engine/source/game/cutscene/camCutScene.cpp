@@ -4,6 +4,8 @@
 #include "game/camera/advancedCamera.h"
 #include "game/camera/advancedCameraMotion.h"
 #include "game/cutscene/cameraNode.h"
+#include "game/cutscene/csCharacter.h"
+#include "game/cutscene/cutAnimObject.h"
 #include "game/cutscene/cutSceneFields.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(camcutscene);
@@ -51,6 +53,7 @@ void camcutscene::playCutScene() {
     return;
   }
   startNode(camera, node, s.nodeIndex == 0);
+  startCues(node);
   Con::executef(1, "checkpointreach");
   ++s.nodeIndex;
 }
@@ -84,6 +87,38 @@ void camcutscene::startNode(AdvancedCamera* camera, const cameranode* node, bool
   m.waitTicks = node->getWaitTicks();
 }
 
+void camcutscene::startCues(const cameranode* node) {
+  for (S32 slot = 0; slot < node->getCueCount(); ++slot) {
+    const cutanimobject* cue = node->getCue(slot);
+    if (!cue) continue;
+    mCurrentAnimated = cue->getActor();
+    CSCharacter* actor = getCurrentAnimated();
+    if (!actor) continue;
+    if (cue->delay == 0) {
+      actor->playSequence(cue->animationName);
+    } else if (cue->delay > 0) {
+      CutSceneState::get().delayTime = hundredfold(cue->delay);
+      Con::executef(1, "delayanimate");
+    }
+    Con::errorf("animation name is - %s", cue->animationName);
+    Con::errorf("delay time for playing anim info is - %d", cue->delay);
+  }
+}
+
+CSCharacter* camcutscene::getCurrentAnimated() const {
+  return dynamic_cast<CSCharacter*>(mCurrentAnimated.getObject());
+}
+
+void camcutscene::playAnimation() {
+  CutSceneState& s = CutSceneState::get();
+  const cameranode* node = getNode(s.nodeIndex - 1);
+  if (!node) return;
+  const cutanimobject* cue = node->getCue(s.cueIndex);
+  CSCharacter* actor = getCurrentAnimated();
+  if (cue && actor) actor->playSequence(cue->animationName);
+  s.cueIndex = s.cueIndex + 1 < node->getCueCount() ? s.cueIndex + 1 : 0;
+}
+
 void camcutscene::stopCutScene() {
   CameraMotionState::get().doInterpolation = false;
   Con::executef(1, "rollback");
@@ -114,3 +149,5 @@ void camcutscene::unpackData(BitStream* stream) {
 ConsoleMethod(camcutscene, playcutscene, void, 2, 2, "to play cutscene") { object->playCutScene(); }
 
 ConsoleMethod(camcutscene, stopcutscene, void, 2, 2, "to stop cutscene") { object->stopCutScene(); }
+
+ConsoleMethod(camcutscene, playanimation, void, 2, 2, "to play animation in cutscene") { object->playAnimation(); }

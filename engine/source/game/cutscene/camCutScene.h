@@ -6,6 +6,7 @@
 #include "console/sim/simDataBlock.h"
 
 class AdvancedCamera;
+class CSCharacter;
 class cameranode;
 
 // The node and cue indices are shared by every cut scene.
@@ -35,6 +36,11 @@ class camcutscene : public SimDataBlock {
   void playCutScene();
   // Ends the cut scene: "rollback", node index 0, NumberOfNodes 0.
   void stopCutScene();
+  // The next cue of the node played last, on the current animated object; the cue index cycles
+  // through the node's cues. Nothing before a node has been played.
+  void playAnimation();
+  // The actor of the last cue the nodes examined.
+  CSCharacter* getCurrentAnimated() const;
 
   // The camera reference, NumberOfNodes in 9 bits and the node references.
   void packData(BitStream* stream) override;
@@ -59,6 +65,11 @@ class camcutscene : public SimDataBlock {
  private:
   // The drive's variables from the node; the first node and cut nodes jump to the target.
   void startNode(AdvancedCamera* camera, const cameranode* node, bool firstNode);
+  // Each cue with an actor plays at once, goes to the scripts ("delayanimate") or plays nothing.
+  void startCues(const cameranode* node);
+
+  // Clears itself when the actor goes; read through getCurrentAnimated().
+  SimObjectPtr<SimObject> mCurrentAnimated;
 
   Received mReceived;
 };

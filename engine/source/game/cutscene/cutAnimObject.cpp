@@ -2,6 +2,7 @@
 
 #include "core/bitStream.h"
 #include "core/stringTable.h"
+#include "game/cutscene/csCharacter.h"
 #include "game/cutscene/cutSceneFields.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(cutanimobject);
@@ -17,6 +18,8 @@ void cutanimobject::initPersistFields() {
   addField("animationname", TypeString, Offset(animationName, cutanimobject));
   addField("delay", TypeS32, Offset(delay, cutanimobject));
 }
+
+CSCharacter* cutanimobject::getActor() const { return dynamic_cast<CSCharacter*>(animationObject.getObject()); }
 
 void cutanimobject::packData(BitStream* stream) {
   Parent::packData(stream);

@@ -4,6 +4,8 @@
 #include "console/consoleTypes.h"
 #include "console/sim/simDataBlock.h"
 
+class CSCharacter;
+
 class cutanimobject : public SimDataBlock {
   typedef SimDataBlock Parent;
 
@@ -24,6 +26,9 @@ class cutanimobject : public SimDataBlock {
     S32 delay = 0;
   };
   const Received& getReceived() const { return mReceived; }
+
+  // The actor as the CSCharacter it plays on; anything else reads as none.
+  CSCharacter* getActor() const;
 
   SimObjectPtr<SimObject> animationObject;
   StringTableEntry animationName;
