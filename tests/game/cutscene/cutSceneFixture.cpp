@@ -3,11 +3,22 @@
 #include "console/console.h"
 #include "game/cutscene/camCutScene.h"
 #include "game/cutscene/cameraNode.h"
+#include "game/cutscene/csCharacter.h"
 #include "math/mMathFn.h"
+#include "ts/tsShapeBuilder.h"
+#include "ts/tsShapeInstance.h"
 
 void CutSceneTest::SetUp() {
   CameraTest::SetUp();
   CutSceneState::reset();
+  Player::resetGlobals();
+  AIPlayer::resetGlobals();
+  addShape("actor", [](TSShapeBuilder& b) {
+    const S32 root = b.addNode("root", -1);
+    b.addBoxMesh(b.addObject("body", root), b.addDetail("detail0", 0), Box3F(-0.4f, -0.4f, 0, 0.4f, 0.4f, 2));
+    for (const char* name : {"root", "run", "wave", "bow"}) b.addSequence(name, 1.0f, true);
+  });
+  eval("datablock PlayerData(ActorData) { shapeFile = \"shapes/actor.sbt\"; };");
   cam = makeAdvancedCamera("Adv");
   ASSERT_NE(cam, nullptr);
   // Facing +y, +x and -y.
@@ -31,6 +42,8 @@ void CutSceneTest::SetUp() {
     return std::string();
   });
   scripts.define(nullptr, "rollback");
+  // Asked by every enemy added, actors too.
+  scripts.define(nullptr, "GetTestMissionAreaID", "0");
   scripts.define(nullptr, "delayanimate", [this](SimObject*, const ScriptRecorder::Call&) {
     delayAtDelayAnimate.emplace_back(Con::getVariable("delayTime"));
     return std::string();
@@ -40,6 +53,15 @@ void CutSceneTest::SetUp() {
 void CutSceneTest::TearDown() {
   CameraTest::TearDown();
   CutSceneState::reset();
+  Player::resetGlobals();
+  AIPlayer::resetGlobals();
+}
+
+CSCharacter* CutSceneTest::makeActor(const char* name) {
+  eval(std::string("new CSCharacter(") + name + ") { dataBlock = ActorData; };");
+  CSCharacter* actor = nullptr;
+  Sim::findObject(name, actor);
+  return actor;
 }
 
 void CutSceneTest::play(const char* name, S32 times) {
@@ -48,6 +70,13 @@ void CutSceneTest::play(const char* name, S32 times) {
 
 std::vector<std::string> CutSceneTest::scriptCalls() const {
   std::vector<std::string> names;
-  for (const ScriptRecorder::Call& c : scripts.calls()) names.push_back(c.name);
+  for (const ScriptRecorder::Call& c : scripts.calls())
+    if (c.name != "GetTestMissionAreaID") names.push_back(c.name);
   return names;
+}
+
+std::string CutSceneTest::threadSequence(const ShapeBase* obj) {
+  const S32 seq = obj->getThread(0)->sequence;
+  const TSShape* shape = obj->getShapeInstance()->getShape();
+  return seq < 0 ? "" : shape->getName(shape->sequences[seq].nameIndex);
 }
