@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cstring>
 #include <functional>
 #include <queue>
-#include <unordered_map>
+#include <cstdint>
 #include <utility>
 
 #include "console/consoleTypes.h"
@@ -67,7 +66,7 @@ S32 NavGraph::findNearestNode(const Point3F& point) const {
 }
 
 namespace {
-constexpr const char* ConnectionSeparators = " \t\n";
+bool isConnectionSeparator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 // Calls fn with each name of a connection list, as a terminated string.
 template <class Fn>
@@ -76,18 +75,71 @@ void forEachConnection(const char* list, Fn&& fn) {
     return;
   char name[256];
   const char* p = list;
-  while (*p) {
-    p += std::strspn(p, ConnectionSeparators);
-    const size_t len = std::strcspn(p, ConnectionSeparators);
-    if (len == 0)
+  for (;;) {
+    while (isConnectionSeparator(*p))
+      p++;
+    if (!*p)
       break;
-    const size_t kept = std::min(len, sizeof(name) - 1);
-    std::memcpy(name, p, kept);
-    name[kept] = '\0';
-    fn(name);
+    size_t len = 0;
+    for (; p[len] && !isConnectionSeparator(p[len]); len++)
+      if (len < sizeof(name) - 1)
+        name[len] = p[len];
+    name[std::min(len, sizeof(name) - 1)] = '\0';
+    fn(static_cast<const char*>(name));
     p += len;
   }
 }
+
+// The graph's markers by object, made at the start of each search: open addressing over the
+// object pointers, so a connection's index costs one probe or two.
+class MarkerIndex {
+ public:
+  explicit MarkerIndex(const NavGraph& graph) {
+    const S32 count = graph.getNodeCount();
+    U32 capacity = 16;
+    while (capacity < U32(count) * 2)
+      capacity <<= 1;
+    mSlots.assign(capacity, Slot());
+    mMask = capacity - 1;
+    mPositions.resize(size_t(count));
+    mMarkers.resize(size_t(count));
+    for (S32 i = 0; i < count; i++) {
+      NavMarker* marker = graph.getNode(i);
+      mMarkers[size_t(i)] = marker;
+      mPositions[size_t(i)] = marker ? marker->getPosition() : Point3F(0.0f, 0.0f, 0.0f);
+      if (!marker)
+        continue;
+      U32 slot = hash(marker);
+      while (mSlots[slot].object)
+        slot = (slot + 1) & mMask;
+      mSlots[slot] = Slot{marker, i};
+    }
+  }
+  // The member index of a marker of the graph, -1 for anything else.
+  S32 find(const SimObject* obj) const {
+    for (U32 slot = hash(obj);; slot = (slot + 1) & mMask) {
+      if (!mSlots[slot].object)
+        return -1;
+      if (mSlots[slot].object == obj)
+        return mSlots[slot].index;
+    }
+  }
+  const Point3F& position(S32 index) const { return mPositions[size_t(index)]; }
+  NavMarker* marker(S32 index) const { return mMarkers[size_t(index)]; }
+
+ private:
+  struct Slot {
+    const SimObject* object = nullptr;
+    S32 index = -1;
+  };
+  U32 hash(const SimObject* obj) const {
+    return U32((U64(reinterpret_cast<uintptr_t>(obj)) * 0x9E3779B97F4A7C15ull) >> 32) & mMask;
+  }
+  std::vector<Slot> mSlots;
+  U32 mMask = 0;
+  std::vector<Point3F> mPositions;
+  std::vector<NavMarker*> mMarkers;
+};
 }  // namespace
 
 void NavGraph::findPath(S32 start, S32 goal, std::vector<S32>* path) const {
@@ -96,18 +148,15 @@ void NavGraph::findPath(S32 start, S32 goal, std::vector<S32>* path) const {
   if (start < 0 || start >= count || goal < 0 || goal >= count)
     return;
 
-  std::unordered_map<const SimObject*, S32> indexOf;
-  indexOf.reserve(size_t(count));
-  for (S32 i = 0; i < count; i++)
-    if (NavMarker* marker = getNode(i))
-      indexOf.emplace(marker, i);
-
+  const MarkerIndex markers(*this);
   std::vector<F32> distance(size_t(count), FLT_MAX);
-  std::vector<bool> visited(size_t(count), false);
+  std::vector<U8> visited(size_t(count), 0);
   std::vector<S32> predecessor(size_t(count), -1);
   // Smallest distance first, ties to the lower index; an entry whose node was expanded is stale.
   using Entry = std::pair<F32, S32>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+  std::vector<Entry> storage;
+  storage.reserve(size_t(count));
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open(std::greater<Entry>(), std::move(storage));
   distance[size_t(start)] = 0.0f;
   open.emplace(0.0f, start);
 
@@ -118,18 +167,16 @@ void NavGraph::findPath(S32 start, S32 goal, std::vector<S32>* path) const {
       continue;
     if (node == goal)
       break;
-    visited[size_t(node)] = true;
-    NavMarker* from = getNode(node);
+    visited[size_t(node)] = 1;
+    NavMarker* from = markers.marker(node);
     if (!from)
       continue;
-    const Point3F fromPos = from->getPosition();
+    const Point3F& fromPos = markers.position(node);
     forEachConnection(from->getConnections(), [&](const char* name) {
-      SimObject* obj = Sim::findObject(name);
-      auto it = obj ? indexOf.find(obj) : indexOf.end();
-      if (it == indexOf.end())
+      const S32 next = markers.find(Sim::findObject(name));
+      if (next < 0)
         return;
-      const S32 next = it->second;
-      const F32 sum = distance[size_t(node)] + (getNodePosition(next) - fromPos).len();
+      const F32 sum = distance[size_t(node)] + (markers.position(next) - fromPos).len();
       if (distance[size_t(next)] > sum) {
         distance[size_t(next)] = sum;
         predecessor[size_t(next)] = node;

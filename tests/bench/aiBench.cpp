@@ -1,0 +1,164 @@
+// The enemies' path search on a 1,000-marker grid (40 x 25, 5 apart, every marker leading to its
+// neighbours: 3,870 connection names) beside the plain form of the search, and 100 enemies chasing
+// the hero over that grid from behind a wall for 2,000 server ticks, with the worst tick, and one
+// tick of all of them re-planning toward a hero no marker leads to.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/sim/simSet.h"
+#include "game/ai/aiPlayer.h"
+#include "game/ai/navGraph.h"
+#include "game/processList.h"
+#include "sceneGraph/objectTypes.h"
+#include "ts/tsShapeBuilder.h"
+
+#include "benchSupport.h"
+#include "game/ai/navPathLiteral.h"
+
+// A block of the level's static scenery that stops sight.
+class BenchWall : public SceneObject {
+  typedef SceneObject Parent;
+
+ public:
+  BenchWall() { mTypeMask |= StaticObjectType; }
+  DECLARE_CONOBJECT(BenchWall);
+  bool onAdd() override {
+    if (!Parent::onAdd())
+      return false;
+    addToScene();
+    return true;
+  }
+  bool castRay(const Point3F& start, const Point3F& end, RayInfo* info) override {
+    return getObjBox().collideLine(start, end, &info->t, &info->normal);
+  }
+};
+IMPLEMENT_CONOBJECT(BenchWall);
+
+namespace {
+
+constexpr S32 GridW = 40;
+constexpr S32 GridH = 25;
+constexpr F32 Spacing = 5.0f;
+
+ResourceInstance* makeShape(Stream&) {
+  TSShapeBuilder b;
+  const S32 root = b.addNode("Bip01", -1);
+  b.addNode("Bip01 Pelvis", root, Point3F(0, 0, 1));
+  b.addBoxMesh(b.addObject("body", root), b.addDetail("detail0", 0), Box3F(-0.4f, -0.4f, 0, 0.4f, 0.4f, 2));
+  b.addSequence("root", 1, true);
+  b.setGroundMotion(b.addSequence("runFwd", 1, true), Point3F(0, 5, 0));
+  return b.finish();
+}
+
+std::string nodeName(S32 x, S32 y) { return "N" + std::to_string(x) + "_" + std::to_string(y); }
+
+// The grid as a mission script; `island` adds a marker beside (0, 0) that nothing leads to.
+NavGraph* makeGrid(bool island) {
+  std::string script = "new NavGraph(Grid) {";
+  for (S32 y = 0; y < GridH; y++)
+    for (S32 x = 0; x < GridW; x++) {
+      std::string c;
+      if (x > 0) c += nodeName(x - 1, y) + " ";
+      if (x < GridW - 1) c += nodeName(x + 1, y) + " ";
+      if (y > 0) c += nodeName(x, y - 1) + " ";
+      if (y < GridH - 1) c += nodeName(x, y + 1);
+      script += " new NavMarker(" + nodeName(x, y) + ") { position = \"" + std::to_string(F32(x) * Spacing) + " " +
+                std::to_string(F32(y) * Spacing) + " 0\"; Connections = \"" + c + "\"; };";
+    }
+  if (island)
+    script += " new NavMarker(Island) { position = \"-3 -3 0\"; Connections = \"" + nodeName(0, 0) + "\"; };";
+  script += " };";
+  Con::evaluate(script.c_str());
+  NavGraph* graph = nullptr;
+  Sim::findObject("Grid", graph);
+  return graph;
+}
+
+void BM_PathSearchCornerToCorner(benchmark::State& state) {
+  bench::GameWorld world(nullptr);
+  NavGraph* graph = makeGrid(false);
+  std::vector<S32> path;
+  for (auto _ : state) {
+    graph->findPath(0, GridW * GridH - 1, &path);
+    benchmark::DoNotOptimize(path.data());
+  }
+  state.counters["nodes"] = double(path.size());
+}
+BENCHMARK(BM_PathSearchCornerToCorner)->Unit(benchmark::kMicrosecond);
+
+void BM_PathSearchCornerToCornerPlainForm(benchmark::State& state) {
+  bench::GameWorld world(nullptr);
+  NavGraph* graph = makeGrid(false);
+  std::vector<S32> path;
+  for (auto _ : state) {
+    path = literalNavPath(*graph, 0, GridW * GridH - 1);
+    benchmark::DoNotOptimize(path.data());
+  }
+  state.counters["nodes"] = double(path.size());
+}
+BENCHMARK(BM_PathSearchCornerToCornerPlainForm)->Unit(benchmark::kMicrosecond);
+
+// The hero at the grid's corner inside a wall block, 100 enemies spread over the grid chasing him.
+struct ChaseWorld {
+  explicit ChaseWorld(bool unreachable) : world(makeShape) {
+    Player::resetGlobals();
+    AIPlayer::resetGlobals();
+    Con::evaluate("datablock PlayerData(BenchHeroData) { shapeFile = \"bench.sbt\"; };"
+                  "datablock PlayerData(BenchEnemyData) { shapeFile = \"bench.sbt\"; };"
+                  "function GetTestMissionAreaID() { return 0; }");
+    graph = makeGrid(unreachable);
+    Con::evaluate("new Player(BenchHero) { dataBlock = BenchHeroData; position = \"-3 -3 0\"; };");
+    BenchWall* wall = new BenchWall;
+    MatrixF at;
+    at.setPosition(Point3F(-3, -3, 0));
+    wall->setTransform(at);
+    wall->setObjBox(Box3F(-2, -2, -1, 2, 2, 4));
+    wall->registerObject();
+    Sim::getRootGroup()->addObject(wall);
+    for (S32 i = 0; i < 100; i++) {
+      const S32 node = (i * 97 + 13) % (GridW * GridH);
+      const std::string name = "Enemy" + std::to_string(i);
+      Con::evaluate(("new AIPlayer(" + name + ") { dataBlock = BenchEnemyData; awarenessRadius = 400; };" + name +
+                     ".assignNavGraph(Grid, " + std::to_string(node) + "); " + name + ".setTargetObject(BenchHero); " +
+                     name + ".startChase();")
+                        .c_str());
+    }
+  }
+  bench::GameWorld world;
+  NavGraph* graph = nullptr;
+};
+
+void BM_HundredEnemiesChaseTwoThousandTicks(benchmark::State& state) {
+  ChaseWorld chase(false);
+  for (auto _ : state) {
+    double worst = 0.0;
+    double total = 0.0;
+    for (S32 tick = 0; tick < 2000; tick++) {
+      const auto t0 = std::chrono::steady_clock::now();
+      gServerProcessList.advanceServerTime(ProcessList::TickMs);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      worst = std::max(worst, ms);
+      total += ms;
+    }
+    state.counters["worst_tick_ms"] = worst;
+    state.counters["avg_tick_ms"] = total / 2000.0;
+  }
+}
+BENCHMARK(BM_HundredEnemiesChaseTwoThousandTicks)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HundredEnemiesReplanTowardAnUnreachableHero(benchmark::State& state) {
+  ChaseWorld chase(true);
+  for (auto _ : state)
+    gServerProcessList.advanceServerTime(ProcessList::TickMs);
+}
+BENCHMARK(BM_HundredEnemiesReplanTowardAnUnreachableHero)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
