@@ -415,6 +415,7 @@ function demoHeroCameraReport()
 }
 
 exec("./cutScene.cs");
+exec("./enemies.cs");
 
 function demoEnd()
 {
