@@ -20,25 +20,8 @@
 
 #include "benchSupport.h"
 #include "game/ai/navPathLiteral.h"
+#include "game/ai/navTestWorld.h"
 
-// A block of the level's static scenery that stops sight.
-class BenchWall : public SceneObject {
-  typedef SceneObject Parent;
-
- public:
-  BenchWall() { mTypeMask |= StaticObjectType; }
-  DECLARE_CONOBJECT(BenchWall);
-  bool onAdd() override {
-    if (!Parent::onAdd())
-      return false;
-    addToScene();
-    return true;
-  }
-  bool castRay(const Point3F& start, const Point3F& end, RayInfo* info) override {
-    return getObjBox().collideLine(start, end, &info->t, &info->normal);
-  }
-};
-IMPLEMENT_CONOBJECT(BenchWall);
 
 namespace {
 
@@ -56,25 +39,11 @@ ResourceInstance* makeShape(Stream&) {
   return b.finish();
 }
 
-std::string nodeName(S32 x, S32 y) { return "N" + std::to_string(x) + "_" + std::to_string(y); }
-
-// The grid as a mission script; `island` adds a marker beside (0, 0) that nothing leads to.
+// The grid; `island` adds a marker beside (0, 0) that nothing leads to.
 NavGraph* makeGrid(bool island) {
-  std::string script = "new NavGraph(Grid) {";
-  for (S32 y = 0; y < GridH; y++)
-    for (S32 x = 0; x < GridW; x++) {
-      std::string c;
-      if (x > 0) c += nodeName(x - 1, y) + " ";
-      if (x < GridW - 1) c += nodeName(x + 1, y) + " ";
-      if (y > 0) c += nodeName(x, y - 1) + " ";
-      if (y < GridH - 1) c += nodeName(x, y + 1);
-      script += " new NavMarker(" + nodeName(x, y) + ") { position = \"" + std::to_string(F32(x) * Spacing) + " " +
-                std::to_string(F32(y) * Spacing) + " 0\"; Connections = \"" + c + "\"; };";
-    }
-  if (island)
-    script += " new NavMarker(Island) { position = \"-3 -3 0\"; Connections = \"" + nodeName(0, 0) + "\"; };";
-  script += " };";
-  Con::evaluate(script.c_str());
+  const std::string extra =
+      island ? " new NavMarker(Island) { position = \"-3 -3 0\"; Connections = \"N0_0\"; };" : "";
+  Con::evaluate(navGridScript("Grid", GridW, GridH, Spacing, extra).c_str());
   NavGraph* graph = nullptr;
   Sim::findObject("Grid", graph);
   return graph;
@@ -114,13 +83,7 @@ struct ChaseWorld {
                   "function GetTestMissionAreaID() { return 0; }");
     graph = makeGrid(unreachable);
     Con::evaluate("new Player(BenchHero) { dataBlock = BenchHeroData; position = \"-3 -3 0\"; };");
-    BenchWall* wall = new BenchWall;
-    MatrixF at;
-    at.setPosition(Point3F(-3, -3, 0));
-    wall->setTransform(at);
-    wall->setObjBox(Box3F(-2, -2, -1, 2, 2, 4));
-    wall->registerObject();
-    Sim::getRootGroup()->addObject(wall);
+    SightWall::place(Point3F(-3, -3, 0), Box3F(-2, -2, -1, 2, 2, 4));
     for (S32 i = 0; i < 100; i++) {
       const S32 node = (i * 97 + 13) % (GridW * GridH);
       const std::string name = "Enemy" + std::to_string(i);

@@ -10,29 +10,11 @@
 
 #include "console/console.h"
 #include "game/ai/aiFixture.h"
+#include "game/ai/navTestWorld.h"
 #include "math/mMathFn.h"
 #include "sceneGraph/objectTypes.h"
 #include "ts/tsShapeBuilder.h"
 
-// A piece of the level's static scenery: its box stops the enemies' sight.
-class SightWall : public SceneObject {
-  typedef SceneObject Parent;
-
- public:
-  SightWall() { mTypeMask |= StaticObjectType; }
-  DECLARE_CONOBJECT(SightWall);
-  bool onAdd() override {
-    if (!Parent::onAdd())
-      return false;
-    setObjBox(Box3F(-0.3f, -0.3f, -0.3f, 0.3f, 0.3f, 0.3f));
-    addToScene();
-    return true;
-  }
-  bool castRay(const Point3F& start, const Point3F& end, RayInfo* info) override {
-    return getObjBox().collideLine(start, end, &info->t, &info->normal);
-  }
-};
-IMPLEMENT_CONOBJECT(SightWall);
 
 namespace {
 
@@ -64,17 +46,8 @@ class AIMoveTest : public AITest {
   }
   // Puts the target's feet at offset from the enemy's eye.
   void feetAt(AIPlayer* e, Player* target, const Point3F& offset) { place(target, e->getEyePosition() + offset); }
-  SightWall* wallAt(const Point3F& pos) {
-    SightWall* wall = new SightWall;
-    MatrixF mat;
-    mat.setPosition(pos);
-    wall->setTransform(mat);
-    if (!wall->registerObject()) {
-      delete wall;
-      return nullptr;
-    }
-    Sim::getRootGroup()->addObject(wall);
-    return wall;
+  static SightWall* wallAt(const Point3F& pos) {
+    return SightWall::place(pos, Box3F(-0.3f, -0.3f, -0.3f, 0.3f, 0.3f, 0.3f));
   }
   static Move aiMove(AIPlayer* e) {
     Move m;

@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "game/ai/aiFixture.h"
+#include "game/ai/navTestWorld.h"
 #include "game/ai/navPathLiteral.h"
 #include "game/cms.h"
 #include "math/mRandom.h"
@@ -198,18 +199,9 @@ TEST_F(NavGraphTest, SearchMatchesThePlainFormOnRandomGraphs) {
 
 TEST_F(NavGraphTest, SearchMatchesThePlainFormOnGridsFullOfEquallyShortRoutes) {
   const S32 w = 7, h = 5;
-  std::vector<Node> nodes;
-  auto name = [](S32 x, S32 y) { return "N" + std::to_string(x) + "_" + std::to_string(y); };
-  for (S32 y = 0; y < h; y++)
-    for (S32 x = 0; x < w; x++) {
-      std::string connections;
-      if (x > 0) connections += name(x - 1, y) + " ";
-      if (x < w - 1) connections += name(x + 1, y) + " ";
-      if (y > 0) connections += name(x, y - 1) + " ";
-      if (y < h - 1) connections += name(x, y + 1);
-      nodes.push_back({name(x, y), Point3F(F32(x) * 5.0f, F32(y) * 5.0f, 0.0f), connections});
-    }
-  NavGraph* graph = makeGraph("Grid", nodes);
+  Con::evaluate(navGridScript("Grid", w, h, 5.0f).c_str());
+  NavGraph* graph = nullptr;
+  ASSERT_TRUE(Sim::findObject("Grid", graph));
   for (S32 start = 0; start < w * h; start += 3)
     for (S32 goal = 0; goal < w * h; goal += 2)
       expectSameAsLiteral(graph, start, goal);
