@@ -66,12 +66,6 @@ function demoCutSceneStep()
       schedule(32, 0, "demoCutSceneStep");
 }
 
-// The actor's strength follows the mission area; the demo's level has none.
-function GetTestMissionAreaID()
-{
-   return 0;
-}
-
 // The cue with a delay comes to the scripts, which play it when its time has come.
 function delayanimate()
 {
