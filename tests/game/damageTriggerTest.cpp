@@ -1,6 +1,6 @@
 // The damage trigger: a player is hurt once per entry however long he stays, listed but unhurt
 // for amounts of 0 or less, never announced with "onEnterTrigger", and let go by the tick or by
-// his deletion with "onLeaveTrigger".
+// his deletion with "onLeaveTrigger"; the player's contact search hands it the players touching it.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "game/damageTrigger.h"
 #include "game/player/playerFixture.h"
+#include "game/player/playerWorld.h"
 #include "game/processList.h"
 #include "ts/tsShapeBuilder.h"
 
@@ -117,6 +118,28 @@ TEST_F(DamageTriggerTest, DamageAmountFollowsTheTriggersFields) {
   ASSERT_FALSE(fields.empty());
   EXPECT_STREQ(fields.back().pFieldname, "damageAmount");
   EXPECT_STREQ(Con::evaluate("return Spikes.damageAmount SPC Spikes.getClassName();"), "2.5 DamageTrigger");
+}
+
+class DamageTriggerContactTest : public PlayerWorldTest {};
+
+TEST_F(DamageTriggerContactTest, TheContactSearchHurtsATouchingPlayerOnceWithoutTheEntryCallback) {
+  scripts.define("SpikesData", "onEnterTrigger");
+  Con::evaluate(
+      "datablock TriggerData(SpikesData) {};"
+      "new DamageTrigger(Spikes) { dataBlock = SpikesData; position = \"-2 -2 0\"; polyhedron = \"0 0 0 4 0 0 0 4 0 0 0 4\";"
+      " damageAmount = 3; };");
+  DamageTrigger* spikes = nullptr;
+  ASSERT_TRUE(Sim::findObject("Spikes", spikes));
+  Player* p = placePlayer(makeWalkerData("ToughWalker", "maxDamage = 100;"), Point3F(0, 0, 0.5f));
+  for (S32 move = 0; move < 3; move++) {
+    bool run = false, jump = false;
+    Point3F normal;
+    p->updateWorkingCollisionSet();
+    p->findInteraction(&run, &jump, &normal);
+  }
+  EXPECT_TRUE(spikes->isOccupant(p));
+  EXPECT_FLOAT_EQ(p->getDamageLevel(), 3.0f);
+  EXPECT_EQ(scripts.countOf("onEnterTrigger"), 0u);
 }
 
 }  // namespace

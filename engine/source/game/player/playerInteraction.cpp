@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "collision/clippedPolyList.h"
+#include "game/damageTrigger.h"
 #include "game/gameConnection.h"
 #include "game/item.h"
 #include "game/player/player.h"
@@ -69,8 +70,10 @@ void Player::findInteraction(bool* run, bool* jump, Point3F* contactNormal) {
       return;
 
     if (type & TriggerObjectType) {
-      // A damage trigger's own reaction to the player goes here, ahead of the plain entry.
-      if (auto* trigger = dynamic_cast<Trigger*>(obj))
+      // A damage trigger takes the player in its own way: hurt once, no entry callback.
+      if (auto* damage = dynamic_cast<DamageTrigger*>(obj))
+        damage->onPlayerContact(this);
+      else if (auto* trigger = dynamic_cast<Trigger*>(obj))
         trigger->potentialEnterObject(this);
     } else if (type & CorpseObjectType) {
       auto* corpse = dynamic_cast<ShapeBase*>(obj);
