@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/gfxDevice.h"
+
 #include <cmath>
 #include <string>
 
@@ -239,11 +241,18 @@ TEST_F(ShapeBaseRenderTest, DebugRenderAddsTheBoxThatRenderObjectDraws) {
   SceneState state = stateAt(10);
   ghost->prepRenderImage(&state, 1);
   EXPECT_EQ(queuedTypes(), (std::vector<U32>{RenderInst::Mesh, RenderInst::Object}));
+  ASSERT_NE(GFX, nullptr);
+  GFX->clearLog();
   gRenderInstManager.render(&state);
   bool boxDrawn = false;
   for (const RenderRecord& r : gRenderInstManager.getRenderLog())
     boxDrawn |= r.type == RenderInst::Object && r.objectId == ghost->getId();
   EXPECT_TRUE(boxDrawn);
+  // The box reaches the device as its twelve edges, from vertices of its own.
+  U32 lineDraws = 0;
+  for (const GFXLogEntry& e : GFX->getLog())
+    if (e.op == GFXLogOp::DrawPrimitive && e.state == GFXLineList && e.count == 12) lineDraws++;
+  EXPECT_EQ(lineDraws, 1u);
   gClientSceneGraph->setDebugRender(false);
 }
 

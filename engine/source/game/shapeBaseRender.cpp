@@ -6,6 +6,7 @@
 #include "game/gameConnection.h"
 #include "sceneGraph/objectTypes.h"
 #include "game/shapeBase.h"
+#include "gfx/primBuilder.h"
 #include "gfx/gfxDevice.h"
 #include "platform/profiler.h"
 #include "sceneGraph/container.h"
@@ -195,8 +196,20 @@ void ShapeBase::renderObject(SceneState* /*state*/, RenderInst* /*ri*/) {
   if (!GFX) return;
   GFX->pushWorldMatrix();
   GFX->multWorld(getRenderTransform());
-  // The object box's twelve edges as lines.
-  GFX->drawPrimitive(GFXLineList, 0, 12);
+  // The object box's twelve edges as white lines.
+  const Point3F& lo = mObjBox.minExtents;
+  const Point3F& hi = mObjBox.maxExtents;
+  const Point3F corner[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
+                             {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+  static const U8 edge[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                 {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  PrimBuild::begin(GFXLineList, 24);
+  PrimBuild::color3i(255, 255, 255);
+  for (const auto& e : edge) {
+    PrimBuild::vertex3fv(corner[e[0]]);
+    PrimBuild::vertex3fv(corner[e[1]]);
+  }
+  PrimBuild::end();
   GFX->popWorldMatrix();
 }
 
