@@ -248,8 +248,8 @@ TEST_F(PlayerCameraTest, AWeaponAgainstAWallIsPulledBack) {
   EXPECT_NEAR((muzzle.getPosition() - Point3F(0, 1, 0.25f)).len(), 0.0f, 1e-4f);
   EXPECT_NEAR(muzzle.getForwardVector().y, 1.0f, 1e-5f);
 
-  // A disabled player's muzzle ignores the wall.
-  hero->setDamageState(ShapeBase::Disabled);
+  // A disabled player's muzzle ignores the wall. A living player's damage decides its state.
+  hero->setDamageLevel(hero->getShapeData()->maxDamage);
   hero->getMuzzleTransform(0, &muzzle);
   EXPECT_NEAR((muzzle.getPosition() - Point3F(0, 2, 1)).len(), 0.0f, 1e-5f);
 }

@@ -43,6 +43,7 @@ TEST_F(PlayerScriptTest, MethodsRefuseCallsOutsideTheirCounts) {
   };
   const Method methods[] = {
       {"getState", 2, 2, "Return the current state name."},
+      {"getDamageLocation", 3, 3, "(Point3F pos)"},
       {"setArmThread", 3, 3, "(string sequenceName)"},
       {"setActionThread", 3, 5, "(string sequenceName, bool hold, bool fsp)"},
       {"setControlObject", 3, 3, "(ShapeBase obj)"},

@@ -110,7 +110,7 @@ TEST_F(PlayerObjectTest, TheControlObjectTicksWithTheDriversMove) {
       ASSERT_TRUE(seat->mountObject(driver, 0));
     }
     if (c.disabled)
-      driver->setDamageState(ShapeBase::Disabled);
+      driver->setDamageLevel(driver->getShapeData()->maxDamage);
     scripts.clear();
     const Move move = moveWith({0, 2});
     driver->processTick(&move);
@@ -232,7 +232,7 @@ TEST_F(PlayerObjectTest, StateNamesInOrderOfPriority) {
       ASSERT_TRUE(seat->mountObject(obj, 0));
     }
     if (c.dead)
-      obj->setDamageState(ShapeBase::Destroyed);
+      obj->setDamageLevel(obj->getShapeData()->maxDamage);
     Con::evaluate("$r = Stated.getState();");
     EXPECT_STREQ(Con::getVariable("$r"), c.name);
     obj->deleteObject();

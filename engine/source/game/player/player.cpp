@@ -484,7 +484,19 @@ void Player::setPosition(const Point3F& pos, const Point3F& rot) {
   mRot = rot;
 }
 
-void Player::setRenderPosition(const Point3F& pos, const Point3F& rot, F32 /*dt*/) {
+void Player::setRenderPosition(const Point3F& pos, const Point3F& rot, F32 dt) {
+  if (!getObjectMount()) {
+    if (isInDeathAnimation()) {
+      if (const MatrixF* body = conformToGround(dt, pos, rot.z, mDataBlock->boxSize.x * 0.5f)) {
+        setRenderTransform(*body);
+        return;
+      }
+    } else {
+      // Standing again: upright at once.
+      mDeathNormal.set(0.0f, 0.0f, 1.0f);
+      mDeathSink = 0.0f;
+    }
+  }
   MatrixF mat;
   placeBody(pos, rot, true, &mat);
   setRenderTransform(mat);

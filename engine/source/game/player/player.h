@@ -280,13 +280,39 @@ class Player : public ShapeBase {
   // ---- water, damage, death and combat (playerWater.cpp, playerDamage.cpp, playerCombat.cpp) --
   // The move's attack, block, push and pick-up triggers and the enemy's attack requests.
   void updateActionTriggers(const Move* move);
+  // No action waits for its end, or the one that does has reached it.
+  bool isActionOpen() const { return !mActionAnimation.waitForEnd || mActionAnimation.atEnd; }
+  bool getAttackReleased() const { return mAttackReleased; }
+  bool getMovingAttack() const { return mMovingAttack; }
+  // "legs", "torso" or "head", and the part of it, for a world point.
+  void classifyHitLocation(const Point3F& point, const char** area, const char** subArea) const;
+  // "area subArea" for a point given as "x y z" (missing numbers 0), in a return buffer.
+  const char* getDamageLocationText(const char* pointText) const;
+  void updateDamageLevel() override;
+  void updateDamageState() override;
   void updateDeathOffsets();
+  // The thread's position now; offset gets the death animation's ground motion since the last tick.
+  F32 computeDeathGroundTransform(Point3F* offset);
+  // The body tilted onto the ground below `pos` and sunk into it, or null when there is no ground
+  // close enough. time < 0 is a tick, which keeps the eased normal and sink; a frame does not.
+  const MatrixF* conformToGround(F32 time, const Point3F& pos, F32 yaw, F32 boxRadius);
   const Point3F& getDeathOffset() const { return mDeathOffset; }
   void clearDeathOffset() { mDeathOffset.set(0.0f, 0.0f, 0.0f); }
+  const VectorF& getDeathNormal() const { return mDeathNormal; }
+  F32 getDeathSink() const { return mDeathSink; }
+  // Client: the footstep of a foot trigger of the action, on the ground under that foot.
+  void updateFootsteps();
   void playFootstepSound(bool leftFoot, S32 surface);
   void updateWaterSounds(F32 dt);
   void updateSplash(F32 dt);
   void checkWaterEntrySplash();
+  void createSplash(const Point3F& point, F32 speed);
+  bool findWaterSurface(Point3F* surface);
+  ParticleEmitter* getSplashEmitter(S32 index) const;
+  F32 getBubbleTimer() const { return mBubbleTimer; }
+  const Point3F& getLastWaterPos() const { return mLastWaterPos; }
+  // Play keeps the coverage at 0 and every tick resets it: tests set it just before a step.
+  void setWaterCoverage(F32 coverage) { mWaterCoverage = coverage; }
 
   // ---- action animation -----------------------------------------------------------------------
   virtual void setActionThread(U32 action, bool forward, bool hold = false, bool wait = false, bool fsp = false,
@@ -426,7 +452,15 @@ class Player : public ShapeBase {
   Point3F mContactNormal{1.0f, 1.0f, 1.0f};
 
   // Death.
+  // The hero's attack once the trigger allows one: a recoil, a combo, melee or a shot.
+  void attack();
   Point3F mDeathOffset{0.0f, 0.0f, 0.0f};
+  VectorF mDeathNormal{0.0f, 0.0f, 1.0f};
+  F32 mDeathSink = 0.0f;
+  F32 mBubbleTimer = 10.0f;
+  Point3F mLastWaterPos{0.0f, 0.0f, 0.0f};
+  bool mAttackReleased = true;
+  bool mMovingAttack = false;
 
   SimObjectPtr<ShapeBase> mControlObject;
   SimObjectPtr<AdvancedCamera> mAdvancedCamera;

@@ -66,6 +66,10 @@ ConsoleMethod(Player, getState, const char*, 2, 2, "Return the current state nam
   return object->getStateName();
 }
 
+ConsoleMethod(Player, getDamageLocation, const char*, 3, 3, "(Point3F pos)") {
+  return object->getDamageLocationText(argv[2]);
+}
+
 ConsoleMethod(Player, setArmThread, bool, 3, 3, "(string sequenceName)") { return object->setArmThread(argv[2]); }
 
 ConsoleMethod(Player, setActionThread, bool, 3, 5, "(string sequenceName, bool hold, bool fsp)") {
