@@ -257,6 +257,7 @@ void Player::updateActionThread() {
   const F32 pos = hasAction ? mShapeInstance->getPos(aa.thread) : 0.0f;
   if (hasAction)
     aa.atEnd = aa.forward ? pos >= 1.0f : pos <= 0.0f;
+  updateFootsteps();
 
   if (mMountPendingTicks)
     mMountPendingTicks = getObjectMount() ? 0 : mMountPendingTicks - 1;
