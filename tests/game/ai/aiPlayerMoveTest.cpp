@@ -351,7 +351,7 @@ TEST_F(AIMoveTest, TheCatchTableDecidesTheCatchAndTheRequestsThatFollow) {
     e->setTargetObject(target);
     feetAt(e, target, c.feet);
     if (c.dead)
-      target->setDamageState(ShapeBase::Disabled);
+      target->setDamageLevel(target->getShapeData()->maxDamage);
     e->chaseTarget();
     ASSERT_TRUE(e->isChasing());
     scripts.clear();
@@ -598,7 +598,8 @@ TEST_F(AIMoveTest, ADisabledEnemyOnlyGivesNullMovesAndTriggersFollowTheImages) {
   for (S32 i = 1; i < 8; i++)
     EXPECT_FALSE(m.trigger[i]);
 
-  e->setDamageState(ShapeBase::Disabled);
+  e->setDamageLevel(e->getShapeData()->maxDamage);
+  ASSERT_EQ(e->getDamageState(), ShapeBase::Disabled);
   m = aiMove(e);
   EXPECT_FALSE(m.trigger[0]);
   EXPECT_EQ(m.y, 0.0f);

@@ -93,12 +93,16 @@ void Player::updateActionTriggers(const Move* move) {
     shared.idleStartTime = now;
     attackInProgress = true;
     attack();
+    if (isDeleted())
+      return;
   }
 
   if (move->trigger[1] && isActionOpen()) {
     shared.idleStartTime = now;
     shared.playerIdle = false;
     const char* weapon = Con::executef(this, 1, "GetWeaponTypeInHand");
+    if (isDeleted())
+      return;
     const bool firstPersonHero = hero && !(mTypeMask & AIObjectType) && inFirstPerson(this);
     if (weapon[0] && !firstPersonHero) {
       start(BlockAnim);
