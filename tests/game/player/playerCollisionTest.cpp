@@ -386,9 +386,11 @@ TEST_F(PlayerCollisionTest, RaysHitTheBoxOfALivingPlayer) {
   EXPECT_NEAR(info.normal.z, -1.0f, 1e-4f);
   // Past the box: nothing.
   EXPECT_FALSE(gServerContainer.castRay(Point3F(-3, 0, 3), Point3F(3, 0, 3), PlayerObjectType, &info));
-  // A dead player is not hit.
-  p->setDamageState(ShapeBase::Disabled);
-  EXPECT_FALSE(gServerContainer.castRay(Point3F(-3, 0, 1), Point3F(3, 0, 1), PlayerObjectType, &info));
+  // A dead player is not hit, not even as the corpse it now is.
+  p->setDamageLevel(p->getShapeData()->maxDamage);
+  ASSERT_EQ(p->getDamageState(), ShapeBase::Disabled);
+  EXPECT_FALSE(gServerContainer.castRay(Point3F(-3, 0, 1), Point3F(3, 0, 1), PlayerObjectType | CorpseObjectType,
+                                        &info));
 }
 
 TEST_F(PlayerCollisionTest, ThePolygonListGetsTheBoxAtThePlayersPlace) {
