@@ -58,6 +58,21 @@ TEST_F(SceneTest, RayCastHonoursMaskAndSwitchedOffCollision) {
   EXPECT_FALSE(gServerContainer.castRayAllObjects(Point3F(0, 0, 0), Point3F(0, 20, 0), Water, &ri));
 }
 
+TEST_F(SceneTest, ObjectBoxRayReachesABoxBeforeItsEndOrFromInside) {
+  TestSceneObject* box = makeBox(Point3F(0, 10, 0));   // y from 9 to 11
+  RayInfo ri;
+  EXPECT_FALSE(gServerContainer.castRayAllObjects(Point3F(0, 0, 0), Point3F(0, 9, 0), Solid, &ri));
+  ASSERT_TRUE(gServerContainer.castRayAllObjects(Point3F(0, 0, 0), Point3F(0, 9.5f, 0), Solid, &ri));
+  EXPECT_EQ(ri.object, box);
+  EXPECT_FLOAT_EQ(ri.t, 9.0f / 9.5f);
+  // From inside or on the box: at once, with no face to give a normal.
+  for (const Point3F& start : {Point3F(0, 10, 0), Point3F(0, 9, 0)}) {
+    ASSERT_TRUE(gServerContainer.castRayAllObjects(start, Point3F(0, 20, 0), Solid, &ri));
+    EXPECT_EQ(ri.t, 0.0f);
+    EXPECT_EQ(ri.normal, Point3F(0, 0, 0));
+  }
+}
+
 TEST_F(SceneTest, TiesGoToTheObjectAddedFirstEvenAfterMoves) {
   // Registered in one order (ids), added to the scene in the other.
   TestSceneObject* a = new TestSceneObject;

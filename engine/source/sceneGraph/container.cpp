@@ -311,7 +311,8 @@ bool Container::castRayAllObjects(const Point3F& start, const Point3F& end, U32 
     toObjectSpace(obj, start, end, &xs, &xe);
     F32 t;
     Point3F n;
-    if (!obj->getObjBox().collideLine(xs, xe, &t, &n))
+    // A box the ray only reaches at its very end lies beyond it.
+    if (!obj->getObjBox().collideLine(xs, xe, &t, &n) || t >= 1.0f)
       continue;
     if (!bestObj || t < bestT ||
         (t == bestT && obj->getContainerSequence() < bestObj->getContainerSequence())) {

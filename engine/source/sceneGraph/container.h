@@ -43,7 +43,8 @@ class Container {
   // own castRay; collision-disabled objects are skipped. info gets the object, the world point
   // (from t), the world normal, t, distance, material and face. False (info untouched) on a miss.
   bool castRay(const Point3F& start, const Point3F& end, U32 mask, RayInfo* info);
-  // The same against the object box of every object of the mask (collision disabled or not).
+  // The same against the object box of every object of the mask (collision disabled or not); a
+  // box the ray meets only at its end point is missed.
   bool castRayAllObjects(const Point3F& start, const Point3F& end, U32 mask, RayInfo* info);
 
   // Asks every collision-enabled object of the mask whose world box overlaps box to add its
