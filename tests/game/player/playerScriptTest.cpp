@@ -58,10 +58,12 @@ TEST_F(PlayerScriptTest, MethodsRefuseCallsOutsideTheirCounts) {
       {"GetWeaponSlotWeapon", 4, 4, "Get weapon in THIS slot"},
       {"UpdateWeaponSlot", 5, 5, "put THIS weapon to THIS slot"},
       {"EmptyWeaponSlot", 3, 3, "empty any weapon in THIS slot"},
+      {"GetFrontObject", 2, 2, "get the object the player is facing"},
       {"getDirection", 2, 3, "obj.getDirection()"},
       {"setSplMove", 2, 3, ""},
       {"startTimer", 2, 3, ""},
       {"combokeyscheck", 2, 2, "pushing keys into list"},
+      {"ResetPlatforms", 2, 2, "pushing player from platform"},
       {"SetAIAttackEventFlag", 3, 3, "Set value of mAIAttackEventFlag to false"},
   };
   for (const Method& m : methods) {

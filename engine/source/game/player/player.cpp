@@ -42,6 +42,7 @@ void Player::resetGlobals() {
   sShared.comboKeyString = StringTable->insert("");
   sCameraEasing = CameraEasing();
   displaceDepth() = 0;
+  interaction() = InteractionState();
 }
 
 Player::Player() {

@@ -48,6 +48,7 @@ class Player : public ShapeBase {
     SideRightAnim = 9,
     ClimbAnim = 10,
     ClimbIdleAnim = 11,
+    OnEndOfClimbAnim = 12,
     ClimbStraightAnim = 13,
     IdleClimbStraightAnim = 14,
     FallAnim = 15,
@@ -277,6 +278,33 @@ class Player : public ShapeBase {
   bool getContactJump() const { return mContactJump; }
   const Point3F& getContactNormal() const { return mContactNormal; }
 
+  // ---- the hero and the scenery (playerObjectProbes.cpp, playerLadder.cpp, playerPlank.cpp,
+  // playerRope.cpp) -------------------------------------------------------------------------------
+  // Ladders, pipes, planks, ledges and ropes are static shapes told apart by their datablocks.
+  static constexpr U32 LadderSceneryMask = 0x20004000;
+  static constexpr U32 PlankSceneryMask = 0x40004000;
+  static constexpr U32 RopeSceneryMask = 0x80004000;
+  static constexpr U32 AnySceneryMask = LadderSceneryMask | PlankSceneryMask | RopeSceneryMask;
+  struct InteractionState {
+    // When a probe last saw a climbable, a plank, a ledge or a rope.
+    SimTime lastClimbableContactTime = 0;
+    // The rope slide runs only while this is clear.
+    bool ropeSlideStopped = true;
+  };
+  static InteractionState& interaction();
+  // The hero's part of the search for one contact: the object probes, then the ladder, plank and
+  // rope sections. False when a straight ladder too short to mount ends the whole search.
+  bool interactWithScenery(SceneObject* contact);
+  // The first object one unit ahead (never the player itself), 0 when none.
+  S32 getFrontObject();
+  // Drops every interaction and lets the hero fall.
+  void resetPlatforms();
+  // A scenery object's datablock texts ("" for none) and the world position of its node (the
+  // origin when it has no such node).
+  static const char* sceneryType(SceneObject* obj);
+  static const char* dataBlockName(SceneObject* obj);
+  static Point3F nodePosition(SceneObject* obj, const char* node);
+
   // ---- water, damage, death and combat (playerWater.cpp, playerDamage.cpp, playerCombat.cpp) --
   // The move's attack, block, push and pick-up triggers and the enemy's attack requests.
   void updateActionTriggers(const Move* move);
@@ -408,6 +436,29 @@ class Player : public ShapeBase {
   Point3F eyeOffset() const;
   // The body's transform from a heading, at pos or on the mount node when mounted.
   void placeBody(const Point3F& pos, const Point3F& rot, bool render, MatrixF* mat) const;
+
+  // The hero and the scenery.
+  void probeScenery(SceneObject* contact, U32 mask);
+  void applyClimbTimeOut();
+  bool climbLadders(SceneObject* contact, U32 rayMask);
+  bool mountLadder(SceneObject* ladder, const char* type);
+  void mountPipe(SceneObject* pipe, const char* type);
+  void checkLadderTop(U32 rayMask);
+  void checkPipeTop(U32 rayMask);
+  void walkPlanks(U32 rayMask);
+  void climbRopes(SceneObject* contact, U32 rayMask);
+  void grabRope(SceneObject* rope);
+  void rideRope(U32 rayMask);
+  // Sets one interaction flag and clears the other four.
+  void holdOnly(bool PlayerMovementFlags::*flag);
+  bool onAnyScenery() const;
+  void restoreRunSpeeds();
+  // The current transform moved to pos and turned to face along forward.
+  void placeFacing(const Point3F& pos, const VectorF& forward);
+  void startClimbScript(const char* type, const char* controls);
+  void endClimbScript();
+  // Interaction rays go to the client's world against object boxes, for either copy.
+  static bool castSceneryRay(const Point3F& start, const Point3F& end, U32 mask, SceneObject** hit);
 
   PlayerData* mDataBlock = nullptr;
 

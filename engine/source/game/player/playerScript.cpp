@@ -136,6 +136,10 @@ ConsoleMethod(Player, EmptyWeaponSlot, void, 3, 3, "empty any weapon in THIS slo
     weapon = StringTable->insert("");
 }
 
+ConsoleMethod(Player, GetFrontObject, S32, 2, 2, "get the object the player is facing") {
+  return object->getFrontObject();
+}
+
 ConsoleMethod(Player, getDirection, const char*, 2, 3, "obj.getDirection()") {
   const Point3F forward = object->getTransform().getForwardVector();
   char* buf = Con::getReturnBuffer(100);
@@ -156,6 +160,8 @@ ConsoleMethod(Player, combokeyscheck, void, 2, 2, "pushing keys into list") {
   s.comboKeyString = StringTable->insert(Con::executef(1, "getkeystring"), true);
   s.comboKeyStamp = Sim::getCurrentTime();
 }
+
+ConsoleMethod(Player, ResetPlatforms, void, 2, 2, "pushing player from platform") { object->resetPlatforms(); }
 
 ConsoleMethod(Player, SetAIAttackEventFlag, void, 3, 3, "Set value of mAIAttackEventFlag to false") {
   Player::shared().aiAttackEventFlag = flagArg(argc, argv, 2);
