@@ -43,8 +43,11 @@ bool Player::climbLadders(SceneObject* contact, U32 rayMask) {
 
   SceneObject* hit = nullptr;
   if (castSceneryRay(pos, origin, rayMask, &hit) && v.interact && !mFlags.onLadder && !mFlags.onPipe) {
-    Con::executef(1, "resetplayercontrols");
     const char* type = sceneryType(hit);
+    SimObjectPtr<SceneObject> climbed(hit);
+    Con::executef(1, "resetplayercontrols");
+    if (!climbed)
+      return true;
     if (is(type, "Ladder") || is(type, "AngledLadder"))
       return mountLadder(hit, type);
     if (is(type, "Pipe"))

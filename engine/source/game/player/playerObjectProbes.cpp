@@ -24,7 +24,6 @@ const char* categoryOf(SceneObject* obj) {
   return (data && data->category) ? data->category : "";
 }
 
-// Ladders on vehicles: mounted only from below.
 bool isVehicleLadder(const char* name) { return is(name, "bTruckladder") || is(name, "busLadder"); }
 }  // namespace
 
@@ -34,19 +33,25 @@ bool Player::interactWithScenery(SceneObject* contact) {
   if (!isHero())
     return true;
   const U32 mask = contact->getTypeMask();
+  // The scripts called on the way may delete the contact.
+  SimObjectPtr<SceneObject> alive(contact);
   if (!(mTypeMask & AIObjectType))
     probeScenery(contact, mask);
-  if ((mask & LadderSceneryMask) && !climbLadders(contact, mask & LadderSceneryMask))
+  if (alive && (mask & LadderSceneryMask) && !climbLadders(contact, mask & LadderSceneryMask))
     return false;
-  if (mask & PlankSceneryMask)
+  if (alive && (mask & PlankSceneryMask))
     walkPlanks(mask & PlankSceneryMask);
-  if (mask & RopeSceneryMask)
+  if (alive && (mask & RopeSceneryMask))
     climbRopes(contact, mask & RopeSceneryMask);
   return true;
 }
 
 void Player::probeScenery(SceneObject* contact, U32 mask) {
   Variables& v = variables();
+  const Point3F pos = getPosition();
+  const Point3F target = contact->getTransform().getPosition();
+  // Ladders on vehicles are offered only from below.
+  const bool offered = !isVehicleLadder(dataBlockName(contact)) || pos.z < target.z;
   if (mask & StaticShapeObjectType) {
     const char* category = categoryOf(contact);
     if (is(category, "Interactive")) {
@@ -64,8 +69,6 @@ void Player::probeScenery(SceneObject* contact, U32 mask) {
     return;
   }
 
-  const Point3F pos = getPosition();
-  const Point3F target = contact->getTransform().getPosition();
   auto seen = [&v]() {
     v.platformObj = true;
     sInteraction.lastClimbableContactTime = Sim::getCurrentTime();
@@ -75,7 +78,7 @@ void Player::probeScenery(SceneObject* contact, U32 mask) {
     const char* type = sceneryType(hit);
     if (is(type, "Ladder") || is(type, "AngledLadder") || is(type, "Pipe")) {
       seen();
-      if (!mFlags.onLadder && !mFlags.onPipe && (!isVehicleLadder(dataBlockName(contact)) || pos.z < target.z))
+      if (!mFlags.onLadder && !mFlags.onPipe && offered)
         Con::executef(1, "touseplatform");
     }
   }

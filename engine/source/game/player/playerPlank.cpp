@@ -32,12 +32,12 @@ void Player::walkPlanks(U32 rayMask) {
     holdOnly(&PlayerMovementFlags::onPlank);
     setModeSpeeds(0.6f, 0.6f);
   } else if (!dStrcmp(type, "Skirt")) {
+    const VectorF wanted = -hit->getTransform().getForwardVector();
     if (!mFlags.onLedge) {
       mHead.z = 0.0f;
       Con::executef(1, "ledgecontrols");
       Con::executef(1, "resetplayercontrols");
     }
-    const VectorF wanted = -hit->getTransform().getForwardVector();
     const VectorF forward = getTransform().getForwardVector();
     if (!facesAway(forward, wanted)) {
       MatrixF mat = getTransform();

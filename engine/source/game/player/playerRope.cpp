@@ -19,9 +19,10 @@ void Player::climbRopes(SceneObject* contact, U32 rayMask) {
   SceneObject* hit = nullptr;
   if (castSceneryRay(pos, contact->getTransform().getPosition(), rayMask, &hit) && variables().interact &&
       !mFlags.onRope) {
+    SimObjectPtr<SceneObject> rope(hit);
     Con::executef(1, "resetplayercontrols");
-    if (isRope(hit))
-      grabRope(hit);
+    if (rope && isRope(rope))
+      grabRope(rope);
     return;
   }
   if (mFlags.onRope) {
