@@ -276,7 +276,7 @@ TEST_F(LadderTest, OtherSceneryOnTheMountRayResetsTheControlsEveryMove) {
   EXPECT_EQ(flagCount(), 0);
 
   place(makeSceneryData("Box2", "crate", ""), Point3F(0.9f, 0, 0));
-  scripts.clear();
+  stand(Point3F(0, 0, 0));
   search();
   EXPECT_EQ(scripts.countOf("resetplayercontrols"), 4u);
 }

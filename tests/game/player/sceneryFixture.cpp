@@ -62,6 +62,10 @@ StaticShape* SceneryTest::ghostOfScenery(StaticShape* obj) const {
 }
 
 void SceneryTest::stand(const Point3F& pos, F32 yaw) {
+  // Far away first, so that the next search builds the working list afresh with whatever the
+  // test has placed since the last one.
+  hero->setTransform(MatrixF(EulerF(0, 0, 0), pos + Point3F(0, 0, 1000)));
+  hero->updateWorkingCollisionSet();
   hero->setTransform(MatrixF(EulerF(0, 0, yaw), pos));
   hero->setRenderTransform(hero->getTransform());
   hero->placements = 0;

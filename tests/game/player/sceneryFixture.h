@@ -39,7 +39,8 @@ class SceneryTest : public PlayerTest {
   // A server static shape at pos, turned by yaw (radians) about z, with its ghost made.
   StaticShape* place(StaticShapeData* data, const Point3F& pos, F32 yaw = 0.0f);
   StaticShape* ghostOfScenery(StaticShape* obj) const;
-  // The hero stood at pos facing yaw (radians, 0 is +y), with nothing pending from earlier moves.
+  // The hero stood at pos facing yaw (radians, 0 is +y), with nothing pending from earlier moves
+  // and his contacts to be gathered afresh.
   void stand(const Point3F& pos, F32 yaw = 0.0f);
 
   // One move's search by the hero (or another player), as the move update runs it.

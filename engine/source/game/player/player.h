@@ -281,9 +281,9 @@ class Player : public ShapeBase {
   // ---- the hero and the scenery (playerObjectProbes.cpp, playerLadder.cpp, playerPlank.cpp,
   // playerRope.cpp) -------------------------------------------------------------------------------
   // Ladders, pipes, planks, ledges and ropes are static shapes told apart by their datablocks.
-  static constexpr U32 LadderSceneryMask = 0x20004000;
-  static constexpr U32 PlankSceneryMask = 0x40004000;
-  static constexpr U32 RopeSceneryMask = 0x80004000;
+  static constexpr U32 LadderSceneryMask = ClimableItemObjectType | StaticShapeObjectType;
+  static constexpr U32 PlankSceneryMask = PlankObjectType | StaticShapeObjectType;
+  static constexpr U32 RopeSceneryMask = RopeObjectType | StaticShapeObjectType;
   static constexpr U32 AnySceneryMask = LadderSceneryMask | PlankSceneryMask | RopeSceneryMask;
   struct InteractionState {
     // When a probe last saw a climbable, a plank, a ledge or a rope.
@@ -292,9 +292,6 @@ class Player : public ShapeBase {
     bool ropeSlideStopped = true;
   };
   static InteractionState& interaction();
-  // The hero's part of the search for one contact: the object probes, then the ladder, plank and
-  // rope sections. False when a straight ladder too short to mount ends the whole search.
-  bool interactWithScenery(SceneObject* contact);
   // The first object one unit ahead (never the player itself), 0 when none.
   S32 getFrontObject();
   // Drops every interaction and lets the hero fall.

@@ -143,7 +143,3 @@ void Player::findInteraction(bool* run, bool* jump, Point3F* contactNormal) {
   mContactJump = *jump;
   mContactNormal = pick ? pick->plane.getNormal() : Point3F(1.0f, 1.0f, 1.0f);
 }
-
-// The hero's object probes, then the ladder and pipe, plank and ledge, and rope sections, in that
-// order, go here.
-bool Player::findHeroInteractions(SceneObject* /*contact*/, U32 /*typeMask*/) { return true; }

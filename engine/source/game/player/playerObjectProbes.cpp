@@ -29,10 +29,11 @@ bool isVehicleLadder(const char* name) { return is(name, "bTruckladder") || is(n
 
 Player::InteractionState& Player::interaction() { return sInteraction; }
 
-bool Player::interactWithScenery(SceneObject* contact) {
+// The probes, then the ladder, plank and rope sections; a straight ladder too short to mount from
+// its top ends the whole search.
+bool Player::findHeroInteractions(SceneObject* contact, U32 mask) {
   if (!isHero())
     return true;
-  const U32 mask = contact->getTypeMask();
   // The scripts called on the way may delete the contact.
   SimObjectPtr<SceneObject> alive(contact);
   if (!(mTypeMask & AIObjectType))
