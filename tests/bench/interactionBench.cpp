@@ -89,6 +89,11 @@ void BM_HeroSearchBesideALadder(benchmark::State& state) {
     return;
   }
   Player* copies[] = {hero, ghost};
+  hero->updateWorkingCollisionSet();
+  if (hero->getConvex().getWorkingConvexes().size() != 6) {
+    state.SkipWithError("the hero does not touch the six shapes beside him");
+    return;
+  }
   for (auto _ : state) {
     for (Player* p : copies) {
       bool run = false, jump = false;
