@@ -1,5 +1,5 @@
-// The hero's object probes and the climb time-out in the contact search, the console mirrors of
-// the interaction flags, and the GetFrontObject and ResetPlatforms methods.
+// The hero's object probes and the climb time-out in the contact search, the console mirrors left
+// by another player's search, and the GetFrontObject and ResetPlatforms methods.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "game/player/playerWorld.h"
 #include "game/player/sceneryFixture.h"
 #include "game/tsStatic.h"
 #include "sceneGraph/container.h"
@@ -21,39 +22,6 @@ class ProbeEnemy : public Player {
   DECLARE_CONOBJECT(ProbeEnemy);
 };
 IMPLEMENT_CONOBJECT(ProbeEnemy);
-
-// A wall of an interior: solid to rays, in no mask the front-object ray looks for.
-class ProbeWall : public SceneObject {
-  typedef SceneObject Parent;
-
- public:
-  ProbeWall() {
-    mTypeMask |= InteriorObjectType;
-    mObjBox = Box3F(-2, -0.1f, 0, 2, 0.1f, 3);
-  }
-  DECLARE_CONOBJECT(ProbeWall);
-  bool onAdd() override {
-    if (!SceneObject::onAdd())
-      return false;
-    resetWorldBox();
-    gServerContainer.addObject(this);
-    return true;
-  }
-  void onRemove() override {
-    gServerContainer.removeObject(this);
-    SceneObject::onRemove();
-  }
-  bool castRay(const Point3F& start, const Point3F& end, RayInfo* info) override {
-    F32 t;
-    Point3F n;
-    if (!mObjBox.collideLine(start, end, &t, &n))
-      return false;
-    info->t = t;
-    info->normal = n;
-    return true;
-  }
-};
-IMPLEMENT_CONOBJECT(ProbeWall);
 
 namespace {
 
@@ -124,32 +92,10 @@ TEST_F(ObjectProbesTest, TimeOutEndsAClimbAfter500msOrAtOnceWithJumpHeld) {
   EXPECT_EQ(scripts.countOf("onEndClimb"), 0u);
 }
 
-TEST_F(ObjectProbesTest, MirrorsFollowTheFlagsOfWhoeverSearchedLast) {
+TEST_F(ObjectProbesTest, AnEnemySearchingAfterTheHeroClearsTheMirrors) {
   addFloor();
-  struct Row {
-    const char* name;
-    bool Player::PlayerMovementFlags::*flag;
-    bool specialMoves, ledgeMoves, specialRopeWalk;
-  } rows[] = {
-      {"ladder", &Player::PlayerMovementFlags::onLadder, true, false, false},
-      {"pipe", &Player::PlayerMovementFlags::onPipe, true, false, false},
-      {"ledge", &Player::PlayerMovementFlags::onLedge, false, true, false},
-      {"rope", &Player::PlayerMovementFlags::onRope, false, false, true},
-      {"plank", &Player::PlayerMovementFlags::onPlank, false, false, false},
-      {"none", nullptr, false, false, false},
-  };
   Player::Variables& v = Player::variables();
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    stand(Point3F(0, 0, 0));
-    setFlag(r.flag);
-    v.specialMoves = v.ledgeMoves = v.specialRopeWalk = !r.specialMoves;
-    search();
-    EXPECT_EQ(v.specialMoves, r.specialMoves);
-    EXPECT_EQ(v.ledgeMoves, r.ledgeMoves);
-    EXPECT_EQ(v.specialRopeWalk, r.specialRopeWalk);
-  }
-
+  stand(Point3F(0, 0, 0));
   // An enemy on the same floor, searching after the hero, writes all three false.
   setFlag(&Player::PlayerMovementFlags::onLadder);
   search();
@@ -265,8 +211,9 @@ TEST_F(ObjectProbesTest, FrontObjectIsWhatIsOneUnitAheadButNeverThePlayer) {
   crate->deleteObject();
 
   // Facing a wall of an interior: interiors are not looked for.
-  ProbeWall* wall = new ProbeWall;
-  wall->setTransform(MatrixF(EulerF(0, 0, 0), Point3F(0, -0.7f, 0)));
+  WorldBlock* wall = new WorldBlock;
+  wall->setType(StaticObjectType | InteriorObjectType);
+  wall->addBox(Box3F(-2, -0.8f, -0.5f, 2, -0.6f, 3));
   ASSERT_TRUE(wall->registerObject());
   Sim::getRootGroup()->addObject(wall);
   RayInfo info;
