@@ -54,6 +54,16 @@ TEST_F(ScriptLanguageTest, AJoinOntoItsOwnTargetGivesWhatTheSameJoinBuiltAfreshG
       {"$g = \"\"; for (%i = 0; %i < 5; %i++)", "$g", " @ $g @ %i", "$g"},
       {"%o = new SimObject(); %o.f = \"a\";", "%o.f", " NL \"b\" NL %o.f", "%o.f"},
       {"%o = new SimObject();", "%o.f", " @ 7", "%o.f SPC (%o.f + 1)"},
+      {"%o = new SimObject(); %o.f = 5;", "%o.f", " TAB 0.5 SPC %o.f", "%o.f SPC (%o.f + 1)"},
+      {"%o = new SimObject(); %p = %o; %o.f = \"a\";", "%o.f", " @ \"x\" @ %p.f", "%o.f"},
+      {"%o = new SimObject(); %p = new SimObject(); %p.f = \"q\"; %o.f = \"a\";", "%o.f", " SPC %p.f",
+       "%o.f SPC %p.f"},
+      {"%o = new SimObject(); %o.f = \"a b\";", "%o.f", " SPC getWordCount(%o.f)", "%o.f"},
+      {"%o = new SimObject(); for (%i = 0; %i < 300; %i++)", "%o.f", " SPC %i",
+       "strlen(%o.f) SPC getWord(%o.f, 300) SPC getWordCount(%o.f)"},
+      {"%o = new SimObject(); %o.internalName = \"n\";", "%o.internalName", " @ \"m\"", "%o.getInternalName()"},
+      {"%o = new SimObject(); %o.f[1] = \"a\";", "%o.f[1]", " NL \"b\"", "%o.f1"},
+      {"%o = new SimObject(Named);", "Named.f", " @ \"n\"", "%o.f"},
   };
   for (const AppendCase& c : cases) {
     std::string assign = std::string(c.target) + " = ";

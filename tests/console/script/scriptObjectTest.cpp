@@ -119,6 +119,63 @@ TEST_F(ScriptObjectTest, FieldsRegisteredDynamicAndArrayed) {
   EXPECT_STREQ(obj->getInternalName(), "changed");
 }
 
+// A dynamic field holds what was written to it as a local would: a number stays that number
+// (no trip through its six-digit text), text stays text, and C++ reads the same text.
+TEST_F(ScriptObjectTest, AFieldKeepsAValueAsAVariableDoes) {
+  const char* values[] = {"1 / 3", "0.1 + 0.2", "2147483647 + 1", "1e20 * 3", "-7", "\"0x10\"",
+                          "\"1.50\"", "\" 7\"", "\"abc\"", "\"\"", "5 @ \"\"", "2 SPC 3"};
+  const std::string uses = "(%v * 3) SPC %v SPC (%v $= \"\") SPC strlen(%v) SPC (%v == 1 / 3)";
+  auto reading = [&](const std::string& v) {
+    std::string out = uses;
+    for (size_t at = out.find("%v"); at != std::string::npos; at = out.find("%v", at + v.size()))
+      out.replace(at, 2, v);
+    return out;
+  };
+  for (const char* v : values) {
+    SCOPED_TRACE(v);
+    const std::string local = run(std::string("%v = ") + v + "; return " + uses + ";");
+    EXPECT_EQ(run(std::string("%o = new SimObject(); %o.f = ") + v + "; return " + reading("%o.f") + ";"), local);
+    EXPECT_EQ(run(std::string("%o = new SimObject() { f = ") + v + "; }; return " + reading("%o.f") + ";"), local);
+    EXPECT_EQ(run(std::string("new SimObject(KeptSrc) { f = ") + v + "; }; %o = new SimObject(KeptCopy : KeptSrc);" +
+                  "%r = " + reading("%o.f") + "; KeptSrc.delete(); KeptCopy.delete(); return %r;"),
+              local);
+    run(std::string("new SimObject(KeptCpp); KeptCpp.f = ") + v + "; $kept = " + v + ";");
+    SimObject* obj = Sim::findObject("KeptCpp");
+    ASSERT_NE(obj, nullptr);
+    EXPECT_STREQ(obj->getDataField(StringTable->insert("f"), nullptr), Con::getVariable("$kept"));
+    obj->deleteObject();
+  }
+  EXPECT_EQ(run("%o = new SimObject(); %o.f = 1 / 3; return %o.f * 3;"), "1");
+  EXPECT_TRUE(errors().empty());
+  EXPECT_TRUE(warnings().empty());
+}
+
+// A field access finds its object once; script run in between (an index, the right side of +=)
+// may delete it, and one node may reach many objects in turn.
+TEST_F(ScriptObjectTest, FieldAccessesFollowObjectsThatGoOrChange) {
+  run("function killIt(%x) { %x.delete(); return 1; }");
+  struct Case {
+    const char* script;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"%o = new SimObject(); %o.f = 1; %o.f += killIt(%o); return isObject(%o);", "0"},
+      {"%o = new SimObject(); %o.f0 = 5; return %o.f[killIt(%o) - 1] @ \"|\" @ isObject(%o);", "|0"},
+      {"%o = new SimObject(); %o.f = 1; %p = %o; %o.delete(); %q = new SimObject(); return %p.f @ \"|\" @ %q.f;",
+       "|"},
+      {"for (%i = 0; %i < 4; %i++) { %o[%i] = new SimObject(); for (%j = 0; %j < %i; %j++) %o[%i].pad[%j] = %j; }"
+       "for (%k = 0; %k < 3; %k++) for (%i = 3; %i >= 0; %i--) %o[%i].n = %o[%i].n + %i;"
+       "return %o0.n SPC %o1.n SPC %o2.n SPC %o3.n SPC %o3.pad2;",
+       "0 3 6 9 2"},
+      {"%o = new SimObject(); for (%i = 0; %i < 3; %i++) { %o.internalName = %o.internalName @ %i; %o.n++; }"
+       "return %o.getInternalName() SPC %o.n;",
+       "012 3"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(run(c.script), c.expected) << c.script;
+  EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(ScriptObjectTest, ObjectExpressionsChainThroughFields) {
   run("new SimObject(Leaf) { tag = \"leaf!\"; }; new SimObject(Branch) { next = Leaf; };"
       "new SimObject(Trunk) { next = Branch; };");

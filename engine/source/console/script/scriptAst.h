@@ -42,6 +42,16 @@ struct ScriptCallCache {
 };
 
 struct ScriptNewInfo;
+class SimObject;
+
+// What a field access remembers of the object it last found by id, valid while no object has left
+// the simulation since.
+struct ScriptObjectCache {
+  U32 removals = 0xFFFFFFFFu;
+  U32 id = 0;
+  SimObject* object = nullptr;
+  U32 fieldAt = 0xFFFFFFFFu;   // where the object's dynamic field of this name was found
+};
 
 struct ScriptExpr {
   ExprKind kind = ExprKind::Constant;
@@ -60,6 +70,7 @@ struct ScriptExpr {
   ScriptValue constant;
   ScriptNewInfo* newInfo = nullptr;
   mutable ScriptCallCache cache;
+  mutable ScriptObjectCache objectCache;   // for a field
   // For an assignment: whether `target = target @ ...` may append to the target (-1: not yet known).
   // For a call: whether its arguments may be read where they live (none of them writes anything).
   mutable S8 inPlace = -1;

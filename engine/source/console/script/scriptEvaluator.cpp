@@ -88,6 +88,9 @@ struct LValue {
   SimObject* object = nullptr;
   SimObjectId objectId = 0;
   StringTableEntry field = nullptr;
+  // The object was found with no script run since, so it is still there.
+  bool found = false;
+  ScriptValue* fieldValue = nullptr;   // the dynamic field itself, while `found`
   bool hasArray = false;
   std::string array;
 };
@@ -445,10 +448,13 @@ public:
       case ExprKind::Field: {
         ScriptTemp t(stack());
         const ScriptValue& o = ref(e->a, f, *t);
-        lv.object = findObjectByValue(o);
+        lv.object = findFieldObject(e, o);
         lv.field = e->name;
         if (lv.object)
           lv.objectId = lv.object->getId();
+        lv.found = e->list.empty();
+        if (lv.object && lv.found)
+          lv.fieldValue = dynamicFieldOf(e, lv.object, forWrite);
         if (!e->list.empty()) {
           lv.hasArray = true;
           buildName("", e->list, f, lv.array);
@@ -463,6 +469,34 @@ public:
     }
   }
 
+  // The object of a field access; one found by id is remembered on the node, so a loop over the
+  // same object's fields looks it up once.
+  static SimObject* findFieldObject(const ScriptExpr* e, const ScriptValue& o) {
+    if (!o.isNumber())
+      return findObjectByValue(o);
+    ScriptObjectCache& c = e->objectCache;
+    const U32 removals = Sim::getRemovalCount();
+    if (c.object && c.removals == removals && F64(c.id) == o.getNumber())
+      return c.object;
+    SimObject* obj = findObjectByValue(o);
+    if (obj) {
+      c.removals = removals;
+      c.id = obj->getId();
+      if (c.object != obj)
+        c.fieldAt = 0xFFFFFFFFu;
+      c.object = obj;
+    }
+    return obj;
+  }
+
+  // The dynamic field a plain `obj.name` access names; where it was found is remembered with the
+  // object.
+  static ScriptValue* dynamicFieldOf(const ScriptExpr* e, SimObject* obj, bool make) {
+    ScriptObjectCache& c = e->objectCache;
+    U32 elsewhere = 0xFFFFFFFFu;
+    return obj->dynamicFieldValue(e->name, obj == c.object ? c.fieldAt : elsewhere, make);
+  }
+
   // A global holding a number reads as that number; its text is made only if someone asks.
   static void readGlobal(Con::Dictionary::Entry* g, ScriptValue& out) {
     if (!g)
@@ -473,15 +507,25 @@ public:
       out.setText(g->getStringValue());
   }
 
+  // The field's object, unless it has gone since it was found.
+  static SimObject* objectOf(const LValue& lv) {
+    if (lv.found || !lv.object)
+      return lv.object;
+    return Sim::findObjectById(lv.objectId);
+  }
+
   static void read(LValue& lv, ScriptValue& out) {
     if (lv.local) {
       out.assign(*lv.local);
     } else if (lv.global) {
       readGlobal(lv.global, out);
+    } else if (lv.fieldValue && lv.found) {
+      out.assign(*lv.fieldValue);
     } else if (lv.field) {
-      SimObject* obj = lv.object ? Sim::findObjectById(lv.objectId) : nullptr;
-      const char* v = obj ? obj->getDataField(lv.field, lv.hasArray ? lv.array.c_str() : nullptr) : "";
-      out.setText(v ? v : "");
+      if (SimObject* obj = objectOf(lv))
+        obj->getDataFieldValue(lv.field, lv.hasArray ? lv.array.c_str() : nullptr, out);
+      else
+        out.setEmpty();
     } else {
       out.setEmpty();
     }
@@ -495,11 +539,11 @@ public:
         lv.global->setFloatValue(v.getNumber());
       else
         lv.global->setStringValue(v.getText());
+    } else if (lv.fieldValue && lv.found) {
+      lv.fieldValue->assign(v);
     } else if (lv.field) {
-      // The object may have gone while the value was made.
-      SimObject* obj = lv.object ? Sim::findObjectById(lv.objectId) : nullptr;
-      if (obj)
-        obj->setDataField(lv.field, lv.hasArray ? lv.array.c_str() : nullptr, v.getText());
+      if (SimObject* obj = objectOf(lv))
+        obj->setDataFieldValue(lv.field, lv.hasArray ? lv.array.c_str() : nullptr, v);
     }
   }
 
@@ -528,7 +572,9 @@ public:
           return true;
         break;
       case ExprKind::Global:
-        if (target && !local && e->name == target->name)
+      case ExprKind::Field:
+        // A field of the same name may be the target's, whatever object it is read from.
+        if (target && e->kind == target->kind && e->name == target->name)
           return true;
         break;
       case ExprKind::GlobalArray:
@@ -556,13 +602,20 @@ public:
         head = head->a;
       bool same = head != e->b && head->kind == target->kind &&
                   ((target->kind == ExprKind::Local && head->slot == target->slot) ||
-                   (target->kind == ExprKind::Global && head->name == target->name));
+                   (target->kind == ExprKind::Global && head->name == target->name) ||
+                   (target->kind == ExprKind::Field && isPlainField(target) && isPlainField(head) &&
+                    head->name == target->name && head->a->slot == target->a->slot));
       bool quiet = true;
       for (const ScriptExpr* link = e->b; same && quiet && isConcat(link); link = link->a)
         quiet = !mayTouch(link->b, target);
       e->inPlace = same && quiet ? 1 : 0;
     }
     return e->inPlace == 1;
+  }
+
+  // `%local.name`: found from a variable, without index expressions that could run anything.
+  static bool isPlainField(const ScriptExpr* e) {
+    return e->kind == ExprKind::Field && e->a->kind == ExprKind::Local && e->list.empty();
   }
 
   // Appends in place when the target's storage can take it; false leaves everything untouched.
@@ -575,6 +628,14 @@ public:
     Con::Dictionary::Entry* global = nullptr;
     if (target->kind == ExprKind::Local) {
       local = &f.slots[target->slot];
+      text = &local->editText();
+    } else if (target->kind == ExprKind::Field) {
+      // A registered field's text goes through its type, and a missing object warns: both take
+      // the plain form.
+      SimObject* obj = findFieldObject(target, f.slots[target->a->slot]);
+      local = obj ? dynamicFieldOf(target, obj, true) : nullptr;
+      if (!local)
+        return false;
       text = &local->editText();
     } else {
       global = Con::lookupGlobal(target->name, true);
@@ -616,6 +677,7 @@ public:
     resolve(target, f, lv, true);
     read(lv, out);
     F64 a = out.getNumber();
+    lv.found = false;  // the right side may run script that deletes the object
     F64 b = number(e->b, f);
     out.setNumber(arith(e->op, a, b));
     write(lv, out);
@@ -930,7 +992,7 @@ void Eval::evalNew(const ScriptExpr* e, ScriptFrame& f, ScriptValue& out, SimObj
     }
     if (state().aborting)
       break;
-    obj->setDataField(field.name, arrayText, v->getText());
+    obj->setDataFieldValue(field.name, arrayText, *v);
   }
   if (state().aborting || (reused && obj->isDeleted())) {
     obj->decUseCount();

@@ -51,8 +51,10 @@ bool SimState::addToDictionaries(SimObject* obj, SimObjectId requestedId) {
 void SimState::removeFromDictionaries(SimObject* obj) {
   SimState& s = simState();
   auto it = s.ids.find(obj->getId());
-  if (it != s.ids.end() && it->second == obj)
+  if (it != s.ids.end() && it->second == obj) {
     s.ids.erase(it);
+    ++s.removals;
+  }
   if (obj->mNameKey) {
     auto n = s.names.find(obj->mNameKey);
     if (n != s.names.end() && n->second == obj)
@@ -132,6 +134,8 @@ void shutdown() {
     delete event;
   s.events.clear();
   s.eventKeys.clear();
+  if (!s.ids.empty())
+    ++s.removals;
   s.ids.clear();
   s.names.clear();
   s.rootGroup = nullptr;
@@ -150,6 +154,8 @@ bool isBuiltIn(const SimObject* obj) {
   const SimState& s = simState();
   return obj && (obj == s.rootGroup || obj == s.dataBlockGroup || obj == s.lightSet || obj == s.reflectiveSet);
 }
+
+U32 getRemovalCount() { return simState().removals; }
 
 SimObject* findObjectById(SimObjectId id) {
   SimState& s = simState();

@@ -37,6 +37,9 @@ namespace Sim {
   // A name, or an id given as digits; nullptr when none.
   SimObject* findObject(const char* nameOrId);
   SimObject* findObjectById(SimObjectId id);
+  // How many objects have left the id dictionary so far (never reset): an object found earlier is
+  // still there while this is unchanged.
+  U32 getRemovalCount();
   template <class T>
   bool findObject(const char* nameOrId, T*& out) {
     SimObject* obj = findObject(nameOrId);

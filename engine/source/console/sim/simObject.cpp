@@ -253,10 +253,23 @@ SimObject::DynamicField* SimObject::findDynamicField(StringTableEntry name) cons
 
 void SimObject::setDynamicField(StringTableEntry name, const char* value) {
   if (DynamicField* f = findDynamicField(name)) {
+    f->value.setText(value);
+    return;
+  }
+  mDynamicFields.push_back({name, {}});
+  mDynamicFields.back().value.setText(value);
+}
+
+void SimObject::setDynamicField(StringTableEntry name, const ScriptValue& value) {
+  if (DynamicField* f = findDynamicField(name)) {
     f->value.assign(value);
     return;
   }
-  mDynamicFields.push_back({name, value});
+  // Copied first: the value may live in another field of this object, which a new one can move.
+  ScriptValue copy;
+  copy.assign(value);
+  mDynamicFields.push_back({name, {}});
+  mDynamicFields.back().value.moveFrom(copy);
 }
 
 bool SimObject::resolveField(StringTableEntry slotName, const char* array, const AbstractClassRep::Field*& field,
@@ -288,6 +301,17 @@ bool SimObject::resolveField(StringTableEntry slotName, const char* array, const
   return true;
 }
 
+const char* SimObject::getRegisteredField(const AbstractClassRep::Field& field, S32 index) {
+  const char* text = Con::getData(field.type, getFieldAddress(field, index), 0, field.table);
+  return field.getDataFn ? field.getDataFn(this, text) : text;
+}
+
+void SimObject::setRegisteredField(const AbstractClassRep::Field& field, S32 index, const char* value) {
+  if (field.setDataFn && !field.setDataFn(this, value))
+    return;
+  Con::setData(field.type, getFieldAddress(field, index), 0, value, field.table);
+}
+
 const char* SimObject::getDataField(StringTableEntry slotName, const char* array) {
   if (!slotName)
     return "";
@@ -296,12 +320,10 @@ const char* SimObject::getDataField(StringTableEntry slotName, const char* array
   StringTableEntry dynamicName;
   if (!resolveField(slotName, array, field, index, dynamicName))
     return "";
-  if (field) {
-    const char* text = Con::getData(field->type, getFieldAddress(*field, index), 0, field->table);
-    return field->getDataFn ? field->getDataFn(this, text) : text;
-  }
+  if (field)
+    return getRegisteredField(*field, index);
   const DynamicField* f = findDynamicField(dynamicName);
-  return f ? f->value.c_str() : "";
+  return f ? f->value.getText() : "";
 }
 
 void SimObject::setDataField(StringTableEntry slotName, const char* array, const char* value) {
@@ -314,13 +336,57 @@ void SimObject::setDataField(StringTableEntry slotName, const char* array, const
   StringTableEntry dynamicName;
   if (!resolveField(slotName, array, field, index, dynamicName))
     return;
-  if (field) {
-    if (field->setDataFn && !field->setDataFn(this, value))
-      return;
-    Con::setData(field->type, getFieldAddress(*field, index), 0, value, field->table);
+  if (field)
+    setRegisteredField(*field, index, value);
+  else
+    setDynamicField(dynamicName, value);
+}
+
+void SimObject::getDataFieldValue(StringTableEntry slotName, const char* array, ScriptValue& out) {
+  const AbstractClassRep::Field* field;
+  S32 index;
+  StringTableEntry dynamicName;
+  const DynamicField* f = nullptr;
+  if (!slotName || !resolveField(slotName, array, field, index, dynamicName))
+    out.setEmpty();
+  else if (field)
+    out.setText(getRegisteredField(*field, index));
+  else if ((f = findDynamicField(dynamicName)))
+    out.assign(f->value);
+  else
+    out.setEmpty();
+}
+
+void SimObject::setDataFieldValue(StringTableEntry slotName, const char* array, const ScriptValue& value) {
+  const AbstractClassRep::Field* field;
+  S32 index;
+  StringTableEntry dynamicName;
+  if (!slotName || !resolveField(slotName, array, field, index, dynamicName))
     return;
-  }
-  setDynamicField(dynamicName, value);
+  if (field)
+    setRegisteredField(*field, index, value.getText());
+  else
+    setDynamicField(dynamicName, value);
+}
+
+ScriptValue* SimObject::dynamicFieldValue(StringTableEntry slotName, U32& at, bool make) {
+  if (at < mDynamicFields.size() && mDynamicFields[at].name == slotName)
+    return &mDynamicFields[at].value;
+  const AbstractClassRep::Field* field;
+  S32 index;
+  StringTableEntry dynamicName;
+  if (!slotName || !resolveField(slotName, nullptr, field, index, dynamicName) || field)
+    return nullptr;
+  for (U32 i = 0; i < mDynamicFields.size(); ++i)
+    if (mDynamicFields[i].name == dynamicName) {
+      at = i;
+      return &mDynamicFields[i].value;
+    }
+  if (!make)
+    return nullptr;
+  mDynamicFields.push_back({dynamicName, {}});
+  at = U32(mDynamicFields.size() - 1);
+  return &mDynamicFields.back().value;
 }
 
 void SimObject::assignFieldsFrom(SimObject* source) {
@@ -339,7 +405,7 @@ void SimObject::assignFieldsFrom(SimObject* source) {
     }
   }
   for (const DynamicField& f : source->mDynamicFields)
-    setDynamicField(f.name, f.value.c_str());
+    setDynamicField(f.name, f.value);
 }
 
 void SimObject::writeFields(std::string& out, U32 tabStop) const {
@@ -368,8 +434,8 @@ void SimObject::writeFields(std::string& out, U32 tabStop) const {
     }
   }
   for (const DynamicField& f : mDynamicFields)
-    if (!f.value.empty())
-      line(f.name, 0, false, f.value.c_str());
+    if (f.value.getTextLength() > 0)
+      line(f.name, 0, false, f.value.getText());
 }
 
 // ---- SimObjectPtr ---------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/consoleObject.h"
+#include "console/script/scriptValue.h"
 #include "console/sim/sim.h"
 
 class SimDataBlock;
@@ -82,6 +83,14 @@ public:
   // fields of this object ("" when unset; slot and array joined into one name).
   const char* getDataField(StringTableEntry slotName, const char* array);
   void setDataField(StringTableEntry slotName, const char* array, const char* value);
+  // The same for script values: a dynamic field keeps a number as that number, as a variable
+  // does; a registered field takes and gives text through its type.
+  void getDataFieldValue(StringTableEntry slotName, const char* array, ScriptValue& out);
+  void setDataFieldValue(StringTableEntry slotName, const char* array, const ScriptValue& value);
+  // The dynamic field `slotName` (no array) itself, to read, write or append to in place; null
+  // for a registered field, or one unset unless `make`. `at` remembers where it was found: a
+  // caller asking again for the same field of the same object skips the search.
+  ScriptValue* dynamicFieldValue(StringTableEntry slotName, U32& at, bool make);
   // Copies every registered field of the same class chain and every dynamic field from source.
   void assignFieldsFrom(SimObject* source);
   // "name = \"value\";" lines for every registered field with a non-empty text and every dynamic
@@ -115,10 +124,13 @@ private:
 
   struct DynamicField {
     StringTableEntry name;
-    std::string value;
+    ScriptValue value;
   };
   DynamicField* findDynamicField(StringTableEntry name) const;
+  const char* getRegisteredField(const AbstractClassRep::Field& field, S32 index);
+  void setRegisteredField(const AbstractClassRep::Field& field, S32 index, const char* value);
   void setDynamicField(StringTableEntry name, const char* value);
+  void setDynamicField(StringTableEntry name, const ScriptValue& value);
   bool resolveField(StringTableEntry slotName, const char* array, const AbstractClassRep::Field*& field,
                     S32& index, StringTableEntry& dynamicName);
   void linkNameNamespace();

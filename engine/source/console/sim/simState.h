@@ -25,6 +25,7 @@ struct SimState {
   SimObjectId nextDataBlockId = DataBlockObjectIdFirst;
   std::unordered_map<SimObjectId, SimObject*> ids;
   std::unordered_map<StringTableEntry, SimObject*> names;   // case-folded name -> newest holder
+  U32 removals = 0;   // objects taken out of `ids`; kept across init, so remembered look-ups fail
   SimGroup* rootGroup = nullptr;
   SimGroup* dataBlockGroup = nullptr;
   SimSet* lightSet = nullptr;
