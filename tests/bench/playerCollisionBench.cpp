@@ -103,8 +103,8 @@ void BM_HundredPlayersAmongWallsAndSteps(benchmark::State& state) {
     for (S32 i = 0; i < kPlayers; i++) {
       Move move = NullMove;
       move.y = 1.0f;
-      // Each runs a circle of about 16 units, jumping now and then at its own times.
-      move.yaw = 0.02f;
+      // Each runs a circle of about 14 units, jumping now and then at its own times.
+      move.yaw = 0.006f;
       move.trigger[2] = (tick + U32(i) * 7) % 90 == 0;
       players[i]->processTick(&move);
     }
