@@ -193,6 +193,20 @@ TEST_F(PlayerCollisionTest, APolygonSoupShapeTouchedAtOnceGetsTheTenthOfASecondR
   }
 }
 
+TEST_F(PlayerCollisionTest, FallingIntoANarrowGrooveTurnsTheVelocityAlongIt) {
+  // Two faces of a V along y, their normals 128 degrees apart.
+  const F32 s = 0.9f / 0.44f;
+  addPolygons({{{0, -5, 0}, {0, 5, 0}, {-2, 5, 2 * s}, {-2, -5, 2 * s}},
+               {{2, -5, 2 * s}, {2, 5, 2 * s}, {0, 5, 0}, {0, -5, 0}}});
+  Player* p = placePlayer(walker, Point3F(0.05f, 0, 1.2f));
+  integrate(p, VectorF(0, 1, -10));
+  const VectorF v = p->getVelocity();
+  EXPECT_NEAR(v.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(v.z, 0.0f, 1e-4f);
+  // The whole speed left after the first face goes along the crease, the way the player moved.
+  EXPECT_GT(v.y, 5.0f);
+}
+
 TEST_F(PlayerCollisionTest, HittingAnotherPlayerQueuesTheTouchWithTheRelativeVelocity) {
   scripts.define("WalkerData", "onCollision");
   Player* p = placePlayer(walker, Point3F(0, 0.45f, 0.01f));
