@@ -11,6 +11,7 @@
 #include "core/stringFunctions.h"
 #include "game/player/groundSlab.h"
 #include "game/player/playerFixture.h"
+#include "game/player/playerWorld.h"
 #include "math/mMathFn.h"
 #include "sceneGraph/container.h"
 #include "sceneGraph/objectTypes.h"
@@ -348,6 +349,57 @@ TEST_F(PlayerDamageTest, TheRenderPositionOfADeadBodyLiesOnTheGround) {
   EXPECT_EQ(body->getDeathNormal(), VectorF(0, 0, 1));
   EXPECT_NEAR((body->getRenderTransform().getUpVector() - VectorF(0, 0, 1)).len(), 0.0f, 1e-6f);
   EXPECT_NEAR(body->getRenderTransform().getForwardVector().x, std::sin(0.4f), 1e-6f);
+}
+
+// The same in a world the players move in.
+class PlayerDeathWorldTest : public PlayerWorldTest {
+ protected:
+  void SetUp() override {
+    PlayerWorldTest::SetUp();
+    ASSERT_NE(addFloor(), nullptr);
+    addCharacterShape("fallen", {{"root", {0, 0, 0}}, {"death", {0, 2, 0}, false}});
+    fallen = makePlayerData("FallenData", "shapeFile = \"shapes/fallen.sbt\";");
+    ASSERT_NE(fallen, nullptr);
+  }
+  PlayerData* fallen = nullptr;
+};
+
+TEST_F(PlayerDeathWorldTest, ADeadPlayerNoLongerBlocksAnotherPlayersMove) {
+  for (bool dead : {false, true}) {
+    Player* other = placePlayer(walker, Point3F(0, 1.5f, 0.01f));
+    if (dead)
+      other->setDamageLevel(walker->maxDamage);
+    Player* p = placePlayer(walker, Point3F(0, 0.45f, 0.01f));
+    integrate(p, VectorF(0, 5, 0));
+    if (dead) {
+      EXPECT_NEAR(p->getPosition().y, 0.45f + 5 * Player::TickSec, 1e-4f);
+    } else {
+      EXPECT_LT(p->getPosition().y, 0.5f);
+    }
+    p->deleteObject();
+    other->deleteObject();
+  }
+}
+
+TEST_F(PlayerDeathWorldTest, TheDeathAnimationMovesABodyAtRest) {
+  Player* p = placePlayer(fallen, Point3F(0, 0, 0.01f));
+  // Facing +x: the animation's forward motion goes along x.
+  p->setTransform(MatrixF(EulerF(0, 0, M_PI_F / 2), Point3F(0, 0, 0.01f)));
+  p->setActionThread(42, true, false, true, false, false);
+  p->getShapeInstance()->setPos(p->getActionAnimation().thread, 0.25f);
+  p->updateDeathOffsets();
+  integrate(p, VectorF(0, 0, 0));
+  EXPECT_NEAR((p->getPosition() - Point3F(0.5f, 0, 0.01f)).len(), 0.0f, 1e-4f);
+  EXPECT_EQ(p->getDeathOffset(), Point3F(0, 0, 0));
+  // Used once: the next integration leaves the body where it is.
+  integrate(p, VectorF(0, 0, 0));
+  EXPECT_NEAR((p->getPosition() - Point3F(0.5f, 0, 0.01f)).len(), 0.0f, 1e-4f);
+  // Out of the death animation the offset is dropped before it moves anything.
+  p->getShapeInstance()->setPos(p->getActionAnimation().thread, 0.75f);
+  p->setActionThread(Player::RootAnim, true, false, false, false, false);
+  p->updateDeathOffsets();
+  integrate(p, VectorF(0, 0, 0));
+  EXPECT_NEAR((p->getPosition() - Point3F(0.5f, 0, 0.01f)).len(), 0.0f, 1e-4f);
 }
 
 }  // namespace
