@@ -9,8 +9,6 @@
 
 #include "console/console.h"
 #include "core/stringFunctions.h"
-#include "game/player/groundSlab.h"
-#include "game/player/playerFixture.h"
 #include "game/player/playerWorld.h"
 #include "math/mMathFn.h"
 #include "sceneGraph/container.h"
@@ -19,10 +17,10 @@
 
 namespace {
 
-class PlayerDamageTest : public PlayerTest {
+class PlayerDamageTest : public PlayerWorldTest {
  protected:
   void SetUp() override {
-    PlayerTest::SetUp();
+    PlayerWorldTest::SetUp();
     addCharacterShape("body", {{"root", {0, 0, 0}},
                                {"runFwd", {0, 5, 0}},
                                {"death", {0, 2, 0}, false},
@@ -34,15 +32,13 @@ class PlayerDamageTest : public PlayerTest {
     body = makePlayer(data, "Body");
     ASSERT_NE(body, nullptr);
   }
-  void TearDown() override {
-    for (GroundSlab* slab : slabs)
-      delete slab;
-    PlayerTest::TearDown();
-  }
-  GroundSlab* addSlab(const Box3F& box, const MatrixF& at = MatrixF()) {
-    GroundSlab* slab = new GroundSlab(box, at);
-    slabs.push_back(slab);
-    return slab;
+  // Ground through the origin, tilted by angle about x.
+  WorldBlock* tiltedGround(F32 angle) {
+    const MatrixF tilt(EulerF(angle, 0, 0));
+    std::vector<Point3F> quad = {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}};
+    for (Point3F& p : quad)
+      tilt.mulP(p);
+    return addPolygons({quad}, StaticObjectType);
   }
   std::string eval(const std::string& script) { return Con::evaluate(script.c_str()); }
   F32 damagePose(Player* p) const {
@@ -63,7 +59,6 @@ class PlayerDamageTest : public PlayerTest {
 
   PlayerData* data = nullptr;
   Player* body = nullptr;
-  std::vector<GroundSlab*> slabs;
 };
 
 std::string exact(const Point3F& p) {
@@ -230,7 +225,7 @@ TEST_F(PlayerDamageTest, TheDeathAnimationsGroundMotionBecomesTheOffset) {
   EXPECT_NEAR(body->getDeathOffset().len(), 0.0f, 1e-6f);
 
   // Any other action clears the whole death state.
-  addSlab(Box3F(-10, -10, -1, 10, 10, 0), MatrixF(EulerF(0.3f, 0, 0), Point3F(0, 0, 0)));
+  tiltedGround(0.3f);
   body->conformToGround(-1, Point3F(0, 0, 0), 0, 0.5f);
   ASSERT_NE(body->getDeathSink(), 0.0f);
   si->setPos(thread, 0.5f);
@@ -246,7 +241,7 @@ TEST_F(PlayerDamageTest, TheDeathAnimationsGroundMotionBecomesTheOffset) {
 TEST_F(PlayerDamageTest, ABodyLeansOntoASlopeALittleEachTick) {
   // 20 degrees about x.
   const F32 angle = mDegToRad(20.0f);
-  addSlab(Box3F(-10, -10, -1, 10, 10, 0), MatrixF(EulerF(angle, 0, 0), Point3F(0, 0, 0)));
+  tiltedGround(angle);
   const VectorF ground = MatrixF(EulerF(angle, 0, 0)).getUpVector();
   ASSERT_NEAR(ground.y, std::sin(angle), 1e-6f);
   const F32 radius = 0.5f;
@@ -294,7 +289,7 @@ TEST_F(PlayerDamageTest, ABodyLeansOntoASlopeALittleEachTick) {
 }
 
 TEST_F(PlayerDamageTest, NoGroundCloseEnoughKeepsTheBodyUpright) {
-  addSlab(Box3F(-10, -10, -1, 10, 10, 0), MatrixF(EulerF(0.3f, 0, 0), Point3F(0, 0, 0)));
+  tiltedGround(0.3f);
   // Hit, but 2.2 or more above it: no transform, though the tick still eases the normal.
   EXPECT_EQ(body->conformToGround(-1, Point3F(0, 0, 2.25f), 0, 0.5f), nullptr);
   EXPECT_NE(body->getDeathNormal(), VectorF(0, 0, 1));
@@ -308,8 +303,8 @@ TEST_F(PlayerDamageTest, NoGroundCloseEnoughKeepsTheBodyUpright) {
 
 TEST_F(PlayerDamageTest, OnAStairTheCornersGiveTheNormalAndHalfTheSink) {
   // The lower step for y < 0, the upper one 0.3 higher from y = 0.
-  addSlab(Box3F(-5, -5, -1, 5, 0, 0));
-  addSlab(Box3F(-5, 0, -1, 5, 5, 0.3f));
+  addBlock(Box3F(-5, -5, -1, 5, 0, 0));
+  addBlock(Box3F(-5, 0, -1, 5, 5, 0.3f));
   const Point3F pos(0, -0.1f, 0);
   VectorF stair(0, -0.3f, 1);
   stair.normalize();
@@ -328,7 +323,7 @@ TEST_F(PlayerDamageTest, OnAStairTheCornersGiveTheNormalAndHalfTheSink) {
 }
 
 TEST_F(PlayerDamageTest, TheRenderPositionOfADeadBodyLiesOnTheGround) {
-  addSlab(Box3F(-10, -10, -1, 10, 10, 0), MatrixF(EulerF(0.3f, 0, 0), Point3F(0, 0, 0)));
+  tiltedGround(0.3f);
   const Point3F pos(0, 0, 0);
   const Point3F rot(0, 0, 0.4f);
   body->setActionThread(42, true, false, true, false, false);
@@ -351,25 +346,22 @@ TEST_F(PlayerDamageTest, TheRenderPositionOfADeadBodyLiesOnTheGround) {
   EXPECT_NEAR(body->getRenderTransform().getForwardVector().x, std::sin(0.4f), 1e-6f);
 }
 
-// The same in a world the players move in.
-class PlayerDeathWorldTest : public PlayerWorldTest {
+// The same on a floor, moving.
+// Away from the test's first body, at the origin.
+class PlayerDeathWorldTest : public PlayerDamageTest {
  protected:
   void SetUp() override {
-    PlayerWorldTest::SetUp();
+    PlayerDamageTest::SetUp();
     ASSERT_NE(addFloor(), nullptr);
-    addCharacterShape("fallen", {{"root", {0, 0, 0}}, {"death", {0, 2, 0}, false}});
-    fallen = makePlayerData("FallenData", "shapeFile = \"shapes/fallen.sbt\";");
-    ASSERT_NE(fallen, nullptr);
   }
-  PlayerData* fallen = nullptr;
 };
 
 TEST_F(PlayerDeathWorldTest, ADeadPlayerNoLongerBlocksAnotherPlayersMove) {
   for (bool dead : {false, true}) {
-    Player* other = placePlayer(walker, Point3F(0, 1.5f, 0.01f));
+    Player* other = placePlayer(walker, Point3F(20, 1.5f, 0.01f));
     if (dead)
       other->setDamageLevel(walker->maxDamage);
-    Player* p = placePlayer(walker, Point3F(0, 0.45f, 0.01f));
+    Player* p = placePlayer(walker, Point3F(20, 0.45f, 0.01f));
     integrate(p, VectorF(0, 5, 0));
     if (dead) {
       EXPECT_NEAR(p->getPosition().y, 0.45f + 5 * Player::TickSec, 1e-4f);
@@ -382,24 +374,24 @@ TEST_F(PlayerDeathWorldTest, ADeadPlayerNoLongerBlocksAnotherPlayersMove) {
 }
 
 TEST_F(PlayerDeathWorldTest, TheDeathAnimationMovesABodyAtRest) {
-  Player* p = placePlayer(fallen, Point3F(0, 0, 0.01f));
+  Player* p = placePlayer(data, Point3F(20, 0, 0.01f));
   // Facing +x: the animation's forward motion goes along x.
-  p->setTransform(MatrixF(EulerF(0, 0, M_PI_F / 2), Point3F(0, 0, 0.01f)));
+  p->setTransform(MatrixF(EulerF(0, 0, M_PI_F / 2), Point3F(20, 0, 0.01f)));
   p->setActionThread(42, true, false, true, false, false);
   p->getShapeInstance()->setPos(p->getActionAnimation().thread, 0.25f);
   p->updateDeathOffsets();
   integrate(p, VectorF(0, 0, 0));
-  EXPECT_NEAR((p->getPosition() - Point3F(0.5f, 0, 0.01f)).len(), 0.0f, 1e-4f);
+  EXPECT_NEAR((p->getPosition() - Point3F(20.5f, 0, 0.01f)).len(), 0.0f, 1e-4f);
   EXPECT_EQ(p->getDeathOffset(), Point3F(0, 0, 0));
   // Used once: the next integration leaves the body where it is.
   integrate(p, VectorF(0, 0, 0));
-  EXPECT_NEAR((p->getPosition() - Point3F(0.5f, 0, 0.01f)).len(), 0.0f, 1e-4f);
+  EXPECT_NEAR((p->getPosition() - Point3F(20.5f, 0, 0.01f)).len(), 0.0f, 1e-4f);
   // Out of the death animation the offset is dropped before it moves anything.
   p->getShapeInstance()->setPos(p->getActionAnimation().thread, 0.75f);
   p->setActionThread(Player::RootAnim, true, false, false, false, false);
   p->updateDeathOffsets();
   integrate(p, VectorF(0, 0, 0));
-  EXPECT_NEAR((p->getPosition() - Point3F(0.5f, 0, 0.01f)).len(), 0.0f, 1e-4f);
+  EXPECT_NEAR((p->getPosition() - Point3F(20.5f, 0, 0.01f)).len(), 0.0f, 1e-4f);
 }
 
 }  // namespace

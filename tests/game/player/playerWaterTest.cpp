@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "game/fx/effectRecord.h"
 #include "game/fx/particleEmitter.h"
-#include "game/player/groundSlab.h"
-#include "game/player/playerFixture.h"
+#include "game/player/playerWorld.h"
+#include "sceneGraph/container.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxSystem.h"
 #include "ts/tsShapeInstance.h"
@@ -27,10 +26,10 @@ const char* const kSounds[][2] = {
     {"impactWaterHard", "HardSplash"},
 };
 
-class PlayerWaterTest : public PlayerTest {
+class PlayerWaterTest : public PlayerWorldTest {
  protected:
   void SetUp() override {
-    PlayerTest::SetUp();
+    PlayerWorldTest::SetUp();
     SFXSystem::reset();
     addFullShape("hero");
     std::string script = "datablock SFXDescription(LoopDesc) {};"
@@ -54,10 +53,6 @@ class PlayerWaterTest : public PlayerTest {
     ASSERT_NE(ghost, nullptr);
     ASSERT_EQ(gClientContainer.getWaterObjectList().size(), 1u);
     SFX->clearEvents();
-  }
-  void TearDown() override {
-    slabs.clear();
-    PlayerTest::TearDown();
   }
   // The one-shot sounds played since the last look, by profile name.
   std::vector<std::string> played() {
@@ -86,7 +81,6 @@ class PlayerWaterTest : public PlayerTest {
   PlayerData* data = nullptr;
   Player* hero = nullptr;
   Player* ghost = nullptr;
-  std::vector<std::unique_ptr<GroundSlab>> slabs;
 };
 
 TEST_F(PlayerWaterTest, FootstepsBySurfaceAndDepth) {
@@ -117,8 +111,8 @@ TEST_F(PlayerWaterTest, FootstepsBySurfaceAndDepth) {
 
 TEST_F(PlayerWaterTest, TheActionUpdatePlaysAFootTriggerOnTheGroundBelowIt) {
   // Vehicle deck for x < 0, an interior floor for x > 0, both at z = 0.
-  slabs.emplace_back(new GroundSlab(Box3F(-5, -5, -1, 0, 5, 0), MatrixF(), VehicleObjectType));
-  slabs.emplace_back(new GroundSlab(Box3F(0, -5, -1, 5, 5, 0), MatrixF(), InteriorObjectType));
+  addBlock(Box3F(-5, -5, -1, 0, 5, 0), VehicleObjectType);
+  addBlock(Box3F(0, -5, -1, 5, 5, 0), InteriorObjectType);
   TSShapeInstance* si = ghost->getShapeInstance();
   struct Case {
     F32 yaw;
