@@ -20,11 +20,12 @@ TEST_F(AIPlayerSetupTest, DifficultyTableSetsStrengthAndPercentagesByKindDifficu
   struct Case {
     const char* kind;        // the flag set, "" for an ordinary enemy
     const char* difficulty;
-    const char* area;        // "GetTestMissionAreaID"'s answer, null for no such function
+    const char* area;        // "GetTestMissionAreaID"'s answer; null: not defined (first row only)
     F32 maxDamage;           // 1 = the datablock's own, unchanged
     S32 dodge, roll, defend; // -1 = the script's 1 / 2 / 3 kept
   };
   const Case cases[] = {
+      {"", "1", nullptr, 120, -1, -1, -1},
       {"isCSBoss", "0", "5", 150, 10, 10, 20},          {"isCSBoss", "1", "5", 200, 15, 15, 25},
       {"isCSBoss", "2", "5", 250, 20, 20, 30},          {"isStreetBossHelper", "0", "5", 150, 25, 0, 25},
       {"isStreetBossHelper", "1", "5", 200, 30, 0, 30}, {"isStreetBossHelper", "2", "5", 250, 35, 0, 35},
@@ -38,7 +39,7 @@ TEST_F(AIPlayerSetupTest, DifficultyTableSetsStrengthAndPercentagesByKindDifficu
       {"", "2", "6", 140, 0, 30, 15},                   {"", "0", "7", 100, 5, 10, 5},
       {"", "1", "7", 120, 10, 20, 10},                  {"", "2", "7", 140, 15, 30, 15},
       {"", "1", "8", 120, -1, -1, -1},                  {"", "2", "4", 140, -1, -1, -1},
-      {"", "1", nullptr, 120, -1, -1, -1},              {"", "", "5", 100, 5, 0, 5},
+      {"", "1", "", 120, -1, -1, -1},                   {"", "", "5", 100, 5, 0, 5},
       {"", "3", "5", 1, -1, -1, -1},                    {"isOHBoss", "3", "5", 1, -1, -1, -1},
       {"", "-1", "5", 1, -1, -1, -1},
   };
@@ -49,15 +50,17 @@ TEST_F(AIPlayerSetupTest, DifficultyTableSetsStrengthAndPercentagesByKindDifficu
     enemyData->maxDamage = 1.0f;
     Con::setVariable("$Pref::Server::Difficulty", c.difficulty);
     if (c.area)
-      Con::evaluate((std::string("function GetTestMissionAreaID() { return ") + c.area + "; }").c_str());
-    else
-      Con::evaluate("function GetTestMissionAreaID() {}");
+      Con::evaluate((std::string("function GetTestMissionAreaID() { return \"") + c.area + "\"; }").c_str());
     const std::string name = "Enemy" + std::to_string(n++);
     std::string fields = "dodgePercent = 1; dodgeRollPercent = 2; defendPercent = 3;";
     if (c.kind[0])
       fields += std::string(c.kind) + " = true;";
+    clearLines();
     AIPlayer* enemy = makeEnemy(name.c_str(), fields);
     ASSERT_NE(enemy, nullptr);
+    if (!c.area) {
+      EXPECT_TRUE(hasLine(ConsoleLogEntry::Warning, "GetTestMissionAreaID: Unknown command."));
+    }
     EXPECT_EQ(enemyData->maxDamage, c.maxDamage);
     const S32 keep[3] = {1, 2, 3};
     const S32 want[3] = {c.dodge, c.roll, c.defend};
