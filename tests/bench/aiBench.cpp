@@ -1,6 +1,6 @@
 // The enemies' path search on a 1,000-marker grid (40 x 25, 5 apart, every marker leading to its
 // neighbours: 3,870 connection names) beside the plain form of the search, and 100 enemies chasing
-// the hero over that grid from behind a wall for 2,000 server ticks, with the worst tick, and one
+// the hero, penned in by walls, over that grid for 2,000 server ticks, with the worst tick, and one
 // tick of all of them re-planning toward a hero no marker leads to.
 
 #include <benchmark/benchmark.h>
@@ -73,7 +73,7 @@ void BM_PathSearchCornerToCornerPlainForm(benchmark::State& state) {
 }
 BENCHMARK(BM_PathSearchCornerToCornerPlainForm)->Unit(benchmark::kMicrosecond);
 
-// The hero at the grid's corner inside a wall block, 100 enemies spread over the grid chasing him.
+// The hero penned in by walls at the grid's corner, 100 enemies spread over the grid chasing him.
 struct ChaseWorld {
   explicit ChaseWorld(bool unreachable) : world(makeShape) {
     Player::resetGlobals();
@@ -83,7 +83,12 @@ struct ChaseWorld {
                   "function GetTestMissionAreaID() { return 0; }");
     graph = makeGrid(unreachable);
     Con::evaluate("new Player(BenchHero) { dataBlock = BenchHeroData; position = \"-3 -3 0\"; };");
-    SightWall::place(Point3F(-3, -3, 0), Box3F(-2, -2, -1, 2, 2, 4));
+    // The ground under the grid, and a pen of four walls around the hero.
+    SightWall::place(Point3F(100, 60, 0), Box3F(-120, -80, -1, 120, 80, 0));
+    SightWall::place(Point3F(-3, -3, 0), Box3F(-3, -3, 0, -2.5f, 3, 4));
+    SightWall::place(Point3F(-3, -3, 0), Box3F(2.5f, -3, 0, 3, 3, 4));
+    SightWall::place(Point3F(-3, -3, 0), Box3F(-2.5f, -3, 0, 2.5f, -2.5f, 4));
+    SightWall::place(Point3F(-3, -3, 0), Box3F(-2.5f, 2.5f, 0, 2.5f, 3, 4));
     for (S32 i = 0; i < 100; i++) {
       const S32 node = (i * 97 + 13) % (GridW * GridH);
       const std::string name = "Enemy" + std::to_string(i);

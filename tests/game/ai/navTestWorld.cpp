@@ -1,5 +1,6 @@
 #include "game/ai/navTestWorld.h"
 
+#include "collision/boxConvex.h"
 #include "console/sim/sim.h"
 #include "console/sim/simSet.h"
 #include "sceneGraph/objectTypes.h"
@@ -37,6 +38,8 @@ bool SightWall::onAdd() {
 bool SightWall::castRay(const Point3F& start, const Point3F& end, RayInfo* info) {
   return getObjBox().collideLine(start, end, &info->t, &info->normal);
 }
+
+void SightWall::buildConvex(const Box3F& box, Convex* convex) { BoxConvex::addObjectBox(this, box, convex); }
 
 SightWall* SightWall::place(const Point3F& pos, const Box3F& box) {
   SightWall* wall = new SightWall;

@@ -11,7 +11,7 @@
 // neighbours across and along; `extra` goes inside the graph after them.
 std::string navGridScript(const char* graph, S32 w, S32 h, F32 spacing, const std::string& extra = "");
 
-// Static scenery whose object box is hit by rays.
+// Static scenery whose object box stops rays and moving bodies.
 class SightWall : public SceneObject {
   typedef SceneObject Parent;
 
@@ -20,6 +20,7 @@ class SightWall : public SceneObject {
   DECLARE_CONOBJECT(SightWall);
   bool onAdd() override;
   bool castRay(const Point3F& start, const Point3F& end, RayInfo* info) override;
+  void buildConvex(const Box3F& box, Convex* convex) override;
   // Registered in the root group at pos with that box; null when refused.
   static SightWall* place(const Point3F& pos, const Box3F& box);
 };
