@@ -287,6 +287,10 @@ public:
         return (cond(e->a, f) && cond(e->b, f)) ? 1 : 0;
       case ExprKind::Or:
         return (cond(e->a, f) || cond(e->b, f)) ? 1 : 0;
+      case ExprKind::Field:
+        if (const ScriptValue* v = plainField(e, f, false))
+          return v->getNumber();
+        break;
       default:
         break;
     }
@@ -309,9 +313,14 @@ public:
       case ExprKind::Global:
         readGlobal(Con::lookupGlobal(e->name, false), out);
         return;
+      case ExprKind::Field:
+        if (const ScriptValue* v = plainField(e, f, false)) {
+          out.assign(*v);
+          return;
+        }
+        [[fallthrough]];
       case ExprKind::LocalArray:
-      case ExprKind::GlobalArray:
-      case ExprKind::Field: {
+      case ExprKind::GlobalArray: {
         LValue lv;
         resolve(e, f, lv, false);
         read(lv, out);
@@ -618,6 +627,15 @@ public:
     return e->kind == ExprKind::Field && e->a->kind == ExprKind::Local && e->list.empty();
   }
 
+  // A plain field's own value when its object and dynamic field are there (made, with `make`);
+  // null sends the access the general way, which warns and handles registered fields.
+  static ScriptValue* plainField(const ScriptExpr* e, ScriptFrame& f, bool make) {
+    if (!isPlainField(e))
+      return nullptr;
+    SimObject* obj = findFieldObject(e, f.slots[e->a->slot]);
+    return obj ? dynamicFieldOf(e, obj, make) : nullptr;
+  }
+
   // Appends in place when the target's storage can take it; false leaves everything untouched.
   static bool appendAssign(const ScriptExpr* e, ScriptFrame& f, ScriptValue& out, bool used) {
     if (e->op != TokenKind::Assign || !appendsInPlace(e))
@@ -666,6 +684,13 @@ public:
           f.slots[target->slot].assign(out);
         else
           f.slots[target->slot].moveFrom(out);
+        return;
+      }
+      if (ScriptValue* field = plainField(target, f, true)) {
+        if (used)
+          field->assign(out);
+        else
+          field->moveFrom(out);
         return;
       }
       LValue lv;
