@@ -9,6 +9,7 @@
 #include "core/resManager.h"
 #include "game/gameConnection.h"
 #include "game/gameFunctions.h"
+#include "game/missionEditing.h"
 #include "game/moveManager.h"
 #include "game/processList.h"
 #include "main/programLog.h"
@@ -104,6 +105,7 @@ void resetGameState() {
   ProcessLists::reset();
   MoveManager::reset();
   GameCameraState::reset();
+  MissionEditing::reset();
 }
 }  // namespace
 
