@@ -113,6 +113,21 @@ TEST(Point3FInterpolate, EndpointsAndMidpoint) {
   expectNear(p, Point3F(1.0f, 7.5f, -1.0f));
 }
 
+TEST(Point3FBlend, WeighsBothEndsAndCanDifferFromInterpolateInTheLastBit) {
+  Point3F a(0.0f, 10.0f, -2.0f), b(4.0f, 0.0f, 2.0f), p;
+  p.blend(a, b, 0.0f);
+  EXPECT_EQ(p, a);
+  p.blend(a, b, 1.0f);
+  EXPECT_EQ(p, b);
+  // A tenth of the way from 0.2984513 toward a quarter turn: the two forms round apart.
+  const Point3F from(0.298451304f, 0.0f, 0.0f), to(1.5707964f, 0.0f, 0.0f);
+  Point3F blended, interpolated;
+  blended.blend(from, to, 0.1f);
+  interpolated.interpolate(from, to, 0.1f);
+  EXPECT_EQ(blended.x, 0.425685793f);
+  EXPECT_EQ(interpolated.x, 0.425685823f);
+}
+
 TEST(Point2, BasicOperationsAndZeroNormalise) {
   Point2I a(3, -4), b(1, 2);
   EXPECT_EQ(a + b, Point2I(4, -2));

@@ -120,6 +120,14 @@ class Point3F {
     y = a.y + (b.y - a.y) * f;
     z = a.z + (b.z - a.z) * f;
   }
+  // from × (1 − f) + to × f, with 1 − f rounded to single precision first. It can differ from
+  // interpolate in the last bit, and eased turns that count their steps see the difference.
+  void blend(const Point3F& from, const Point3F& to, F32 f) {
+    const F32 keep = 1.0f - f;
+    x = from.x * keep + to.x * f;
+    y = from.y * keep + to.y * f;
+    z = from.z * keep + to.z * f;
+  }
   bool isZero() const {
     return mFabs(x) <= POINT_EPSILON && mFabs(y) <= POINT_EPSILON && mFabs(z) <= POINT_EPSILON;
   }
