@@ -32,6 +32,11 @@ function DorunData::animationDone(%db, %obj)
    echo("demo: an action of" SPC %obj.getName() SPC "is over at" SPC getSimTime() SPC "ms; it is in state" SPC %obj.getState());
 }
 
+// The action choice calls it on every tick of a long fall; the demo's hero has no floor yet.
+function PlayerFalling()
+{
+}
+
 function Player::SCRIPTEDFLYCAM(%this)
 {
    echo("demo:" SPC %this.getName() SPC "switches its camera to scripted fly");

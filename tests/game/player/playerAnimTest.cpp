@@ -16,16 +16,6 @@
 #include "sceneGraph/objectTypes.h"
 #include "ts/tsShapeInstance.h"
 
-// An enemy for the tests: a player carrying the AI type bit.
-class AIPlayerProbe : public Player {
-  typedef Player Parent;
-
- public:
-  AIPlayerProbe() { mTypeMask |= AIObjectType; }
-  DECLARE_CONOBJECT(AIPlayerProbe);
-};
-IMPLEMENT_CONOBJECT(AIPlayerProbe);
-
 namespace {
 
 class PlayerAnimTest : public PlayerTest {

@@ -4,8 +4,14 @@
 #include "game/cms.h"
 #include "game/fx/cameraFXMgr.h"
 #include "game/fx/effectRecord.h"
+#include "game/missionEditing.h"
 #include "platform/platformRandom.h"
+#include "sceneGraph/objectTypes.h"
 #include "ts/tsShapeBuilder.h"
+
+IMPLEMENT_CONOBJECT(AIPlayerProbe);
+
+AIPlayerProbe::AIPlayerProbe() { mTypeMask |= AIObjectType; }
 
 void PlayerTest::SetUp() {
   ShapeBaseTest::SetUp();
@@ -13,12 +19,14 @@ void PlayerTest::SetUp() {
   CMS::reset();
   EffectRecord::reset();
   Platform::resetRandom();
+  MissionEditing::reset();
   gCamFXMgr.clear();
 }
 
 void PlayerTest::TearDown() {
   ShapeBaseTest::TearDown();
   Player::resetGlobals();
+  MissionEditing::reset();
   CMS::reset();
   EffectRecord::reset();
 }

@@ -9,6 +9,15 @@
 #include "game/player/player.h"
 #include "game/shapeBaseFixture.h"
 
+// An enemy for the tests: a player carrying the AI type bit.
+class AIPlayerProbe : public Player {
+  typedef Player Parent;
+
+ public:
+  AIPlayerProbe();
+  DECLARE_CONOBJECT(AIPlayerProbe);
+};
+
 class PlayerTest : public ShapeBaseTest {
  protected:
   struct Seq {

@@ -330,6 +330,8 @@ TEST_F(PlayerObjectTest, AClientCopyWithoutMovesStopsAfterItsPredictionTicks) {
   Con::setIntVariable("Player::maxPredictionTicks", 5);
   obj->setState(Player::RecoverState, 100);
   obj->setVelocity(Point3F(0, 0, 0));
+  // The copy predicted a fall with no ground under it; stopped, it warps by distance alone.
+  ghost->setVelocity(Point3F(0, 0, 0));
   server->sendPacket();
   EXPECT_EQ(ghost->getPredictionCount(), 5);
   ASSERT_EQ(ghost->getState(), Player::RecoverState);

@@ -43,6 +43,8 @@ void Player::resetGlobals() {
   sCameraEasing = CameraEasing();
   displaceDepth() = 0;
   interaction() = InteractionState();
+  moveGlobals() = MoveGlobals();
+  rotationEasing() = RotationEasing();
 }
 
 Player::Player() {

@@ -240,6 +240,48 @@ class Player : public ShapeBase {
   bool getJumpTriggerHeld() const { return mJumpTriggerHeld; }
   const VectorF& getJumpSurfaceNormal() const { return mJumpSurfaceNormal; }
   bool isInLiquid() const { return mInLiquid; }
+  // Action 12, played on letting go of a climbable.
+  static constexpr U32 EndOfClimbAnim = 12;
+  // A jump needs a jump surface touched within this many ticks.
+  static constexpr S32 JumpSurfaceContactTicks = 8;
+  void jumpTowardPoint(F32 angleDeg, const Point3F& target, F32 strength, F32 speed);
+  void setVelocityFromImpulse(const VectorF& dir, F32 strength);
+  // Whether the box fits at the new place and nothing lies on the way there; the player's (and
+  // its mount's) collision is off while it looks.
+  bool checkDismountPosition(const MatrixF& oldMat, const MatrixF& newMat);
+  // The same from two "x y z" texts (missing numbers are 0), as scripts ask it.
+  bool checkDismountPoint(const char* oldPosText, const char* posText);
+  S32 getPlayerMoveMode() const { return mPlayerMoveMode; }
+  // An action that waits for its end blocks the actions the move starts until it gets there.
+  bool isActionOpen() const { return !mActionAnimation.waitForEnd || mActionAnimation.atEnd; }
+  // The water coverage and liquid kind stay 0 in play (every tick's container update clears
+  // them); tests set them just before the step they look at.
+  void setWaterCoverage(F32 coverage, S32 liquidType = 0) {
+    mWaterCoverage = coverage;
+    mLiquidType = liquidType;
+  }
+  // The look clocks of the hero's idle camera and the rope slide, one for the whole program.
+  struct MoveGlobals {
+    SimTime lastLookTime = 0;
+    bool idlePitchDescending = false;
+    bool headEasePending = true;
+    F32 ropeSlideSpeed = 0.001f;
+    bool ropeSlideStopped = true;
+  };
+  // The scripted rotation modes' pairs and the head ease's (only x is used), one set for all.
+  struct RotationEasing {
+    Point3F modeBody{0.0f, 0.0f, 0.0f};
+    Point3F modeBodyTarget{0.0f, 0.0f, 0.0f};
+    Point3F modeHead{0.0f, 0.0f, 0.0f};
+    Point3F modeHeadTarget{0.0f, 0.0f, 0.0f};
+    bool modeStarted[4] = {};
+    Point3F easeHead{0.0f, 0.0f, 0.0f};
+    Point3F easeHeadTarget{0.0f, 0.0f, 0.0f};
+    Point3F easeBody{0.0f, 0.0f, 0.0f};
+    Point3F easeBodyTarget{0.0f, 0.0f, 0.0f};
+  };
+  static MoveGlobals& moveGlobals();
+  static RotationEasing& rotationEasing();
 
   // ---- integration and contact (playerCollision.cpp, playerInteraction.cpp) -------------------
   // Moves the box through the world for `time` seconds; true when it got (nearly) where it went.
@@ -489,6 +531,17 @@ class Player : public ShapeBase {
   VectorF mJumpSurfaceNormal{0.0f, 0.0f, 1.0f};
   bool mInLiquid = false;
   bool mJumpTriggerHeld = false;
+  S32 mPlayerMoveMode = 0;
+  // The steps of updateMove that need more than a few lines.
+  void updateLook(const Move* move);
+  void updateIdleCamera(F32 pitch, F32 yaw);
+  void requestMotion(const Move* move, VectorF* moveVec, F32* moveSpeed);
+  void accelerateOnGround(const Point3F& normal, const VectorF& moveVec, F32 moveSpeed, VectorF* acc);
+  void accelerateInAir(const VectorF& moveVec, F32 moveSpeed, VectorF* acc);
+  void tryJump(const VectorF& moveVec, VectorF* acc);
+  void updateJetJump(const Move* move, const VectorF& moveVec, VectorF* acc);
+  void applyResistance(bool runSurface);
+  void updateLiquidAndDismount(const Move* move);
 
   // Integration and contact.
   BoxConvex mConvex;

@@ -91,6 +91,10 @@ ConsoleMethod(Player, getControlObject, S32, 2, 2, "Get the current control obje
 
 ConsoleMethod(Player, clearControlObject, void, 2, 2, "") { object->setControlObject(nullptr); }
 
+ConsoleMethod(Player, checkDismountPoint, bool, 4, 4, "(Point3F oldPos, Point3F pos)") {
+  return object->checkDismountPoint(argv[2], argv[3]);
+}
+
 ConsoleMethod(Player, jump, void, 2, 2, "") {
   const Player::ActionAnimationState& aa = object->getActionAnimation();
   const bool jumping = object->getState() == Player::MoveState && aa.action >= Player::JumpBackAnim &&
