@@ -7,9 +7,6 @@
 #include "sceneGraph/container.h"
 
 namespace {
-// What a dismounting body may not pass through or overlap: terrain, interiors, water, static
-// shapes, players, vehicles, physical zones, static TS shapes.
-constexpr U32 CollisionMoveMask = 0x0182c09c;
 // The ballistic climb-off: gravity's pull and the launch's reach per unit of speed.
 constexpr F32 BallisticReach = 56.7f;
 constexpr F32 BallisticDrop = 4.9f;
