@@ -58,6 +58,11 @@ TEST_F(DamageTriggerTest, APlayerIsHurtOncePerEntryHoweverLongHeStays) {
   ASSERT_NE(spikes, nullptr);
   Player* walker = makeWalker("Walker", Point3F(12, 2, 0));
   ASSERT_NE(walker, nullptr);
+  // Ground to stay on: without it the ticks would let him fall out of the volume.
+  auto* floor = new WorldBlock;
+  floor->addBox(Box3F(-100, -100, -1, 100, 100, 0));
+  ASSERT_TRUE(floor->registerObject());
+  Sim::getRootGroup()->addObject(floor);
   for (S32 move = 0; move < 50; move++) {
     spikes->onPlayerContact(walker);
     tick();
