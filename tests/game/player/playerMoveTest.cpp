@@ -333,7 +333,9 @@ TEST_F(PlayerMoveTest, TheJumpTable) {
     const Move m = pressed({2});
     obj->updateMove(&m);
     const F32 impulse = 75.0f / 9.0f * c.impulseShare;
-    EXPECT_NEAR(obj->getVelocity().z, c.velocity.z + Gravity + impulse, 1e-4f) << c.what;
+    // A ladder is ground to run on even with no polygon underfoot: it holds him up.
+    const F32 fall = c.climb == Ladder ? 0.0f : Gravity;
+    EXPECT_NEAR(obj->getVelocity().z, c.velocity.z + fall + impulse, 1e-4f) << c.what;
     EXPECT_FLOAT_EQ(obj->getVelocity().x, c.velocity.x) << c.what;
     EXPECT_FLOAT_EQ(obj->getVelocity().y, c.velocity.y) << c.what;
     EXPECT_EQ(obj->getActionAnimation().action, c.action) << c.what;
@@ -352,8 +354,9 @@ TEST_F(PlayerMoveTest, JumpingOffALadderWhileClimbingLetsGo) {
   heroData->maxForwardSpeed = 1.0f;
   const Move m = pressed({2});
   hero->updateMove(&m);
-  // The climb-off target is the hero's own place: no speed but this tick's gravity.
-  EXPECT_EQ(hero->getVelocity(), Point3F(0, 0, Gravity));
+  // The climb-off target is the hero's own place, so the jump sets no speed; what is left is the
+  // ladder's grip, taken against the climbing speed before the jump.
+  EXPECT_EQ(hero->getVelocity(), Point3F(0, -1, 0));
   EXPECT_FALSE(hero->movementFlags().onLadder);
   EXPECT_FLOAT_EQ(heroData->maxForwardSpeed, 2.62f);
   EXPECT_EQ(hero->getActionAnimation().action, Player::EndOfClimbAnim);
