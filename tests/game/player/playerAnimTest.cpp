@@ -40,13 +40,6 @@ class PlayerAnimTest : public PlayerTest {
         return U32(i);
     return Player::NullAction;
   }
-  std::vector<std::string> globalCalls() const {
-    std::vector<std::string> out;
-    for (const ScriptRecorder::Call& c : scripts.calls())
-      if (c.ns.empty())
-        out.push_back(c.name);
-    return out;
-  }
   std::vector<std::string> callbackNames() const {
     std::vector<std::string> out;
     for (const ScriptRecorder::Call& c : scripts.calls())

@@ -89,3 +89,11 @@ Player* PlayerTest::ghostAfterPackets(Player* obj) {
     server->sendPacket();
   return ghostOfPlayer(obj);
 }
+
+std::vector<std::string> PlayerTest::globalCalls() const {
+  std::vector<std::string> out;
+  for (const ScriptRecorder::Call& c : scripts.calls())
+    if (c.ns.empty())
+      out.push_back(c.name);
+  return out;
+}

@@ -44,4 +44,6 @@ class PlayerTest : public ShapeBaseTest {
   Player* ghostOfPlayer(Player* obj) const;
   // Sends server packets until the player has a ghost; null when it never gets one.
   Player* ghostAfterPackets(Player* obj);
+  // The global script functions called, by name, in order.
+  std::vector<std::string> globalCalls() const;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "core/stringFunctions.h"
 #include "game/player/playerFixture.h"
 #include "math/mMathFn.h"
 #include "sceneGraph/container.h"
@@ -195,9 +196,17 @@ TEST_F(PlayerJumpTest, ADismountPointIsFreeWhenNothingLiesOnTheWayOrAtIt) {
   for (const Case& c : cases) {
     EXPECT_EQ(eval(c.call), c.result) << c.call;
     // Both boxes are back in the world afterwards.
-    EXPECT_TRUE(hero->isCollisionEnabled()) << c.call;
+    EXPECT_TRUE(rayHits(hero)) << c.call;
     EXPECT_TRUE(rayHits(seat)) << c.call;
   }
+
+  // Starting inside his own box, the hero does not stand in his own way.
+  Point3F c;
+  hero->getWorldBox().getCenter(&c);
+  char call[160];
+  dSprintf(call, sizeof(call), "Hero.checkDismountPoint(\"%g %g %g\", \"%g %g %g\")", c.x, c.y, c.z, c.x - 4, c.y,
+           c.z);
+  EXPECT_EQ(eval(call), "1");
 
   // Standing on nothing the same two tests run with only the player set aside.
   hero->unmount();
@@ -205,7 +214,7 @@ TEST_F(PlayerJumpTest, ADismountPointIsFreeWhenNothingLiesOnTheWayOrAtIt) {
   EXPECT_EQ(eval("Hero.checkDismountPoint(\"0 0 1\", \"0 5 1\")"), "0");
   EXPECT_EQ(eval("Hero.checkDismountPoint(\"0 0 1\", \"-3 0 1\")"), "1");
   EXPECT_EQ(eval("Hero.checkDismountPoint(\"0 0 1\", \"0 0 -0.5\")"), "0");
-  EXPECT_TRUE(hero->isCollisionEnabled());
+  EXPECT_TRUE(rayHits(hero));
 
   clearLines();
   EXPECT_EQ(eval("Hero.checkDismountPoint(\"0 0 0\")"), "");

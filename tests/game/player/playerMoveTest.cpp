@@ -70,13 +70,6 @@ class PlayerMoveTest : public PlayerTest {
     obj->setVelocity(Point3F(0, 0, 0));
     return obj;
   }
-  std::vector<std::string> globalCalls() const {
-    std::vector<std::string> out;
-    for (const ScriptRecorder::Call& c : scripts.calls())
-      if (c.ns.empty())
-        out.push_back(c.name);
-    return out;
-  }
   static void setNow(SimTime ms) { Platform::clocks().simTime = ms; }
 
   PlayerData* heroData = nullptr;
@@ -527,12 +520,16 @@ TEST_F(PlayerMoveTest, JumpWhileSeatedAsksTheServersScriptsToDismount) {
   ShapeBaseProbe* seat = makeShape(seatData);
   ASSERT_NE(seat, nullptr);
   startConnections();
+  const Move jump = pressed({2});
+  // On his feet the same trigger is only a jump.
+  hero->updateMove(&jump);
+  EXPECT_EQ(scripts.countOf("doDismount"), 0u);
+  hero->setJumpDelay(0);
   ASSERT_TRUE(seat->mountObject(hero, 1));
   Player* ghost = ghostAfterPackets(hero);
   ASSERT_NE(ghost, nullptr);
   server->sendPacket();
   ASSERT_NE(ghost->getObjectMount(), nullptr);
-  const Move jump = pressed({2});
   for (S32 i = 0; i < 2; i++) {
     hero->updateMove(&jump);
     ghost->updateMove(&jump);
@@ -542,6 +539,8 @@ TEST_F(PlayerMoveTest, JumpWhileSeatedAsksTheServersScriptsToDismount) {
             (std::vector<std::string>{heroData->getIdString(), hero->getIdString()}));
   // Seated, no jump is tried.
   EXPECT_EQ(hero->getJumpDelay(), 0);
+  // The copy gets off before the test's end takes the datablocks away.
+  ghost->unmount();
 }
 
 }  // namespace
