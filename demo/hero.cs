@@ -37,6 +37,23 @@ function PlayerFalling()
 {
 }
 
+// The demo holds the attack trigger down: the hero attacks once, no enemy defends and no keys
+// make a combo.
+function GetAIReactionToAttack()
+{
+   return "";
+}
+
+function getkeystring()
+{
+   return "";
+}
+
+function resetkeystring()
+{
+   echo("demo: the hero attacks with no combo keys at" SPC getSimTime() SPC "ms");
+}
+
 function Player::SCRIPTEDFLYCAM(%this)
 {
    echo("demo:" SPC %this.getName() SPC "switches its camera to scripted fly");

@@ -50,6 +50,7 @@ story=(
   "demo: the camera setup put DemoFreeCam at 2 3 0"
   "demo: an action of DemoHero is over at 192 ms; it is in state Move"
   "demo: the hero's statue is hurt; a motion blur for a second"
+  "demo: the hero attacks with no combo keys at 224 ms"
   "demo: the enemy DemoEnemy comes in at difficulty 1: strength 120, dodge 10, roll 20, defend 10"
   "demo: DemoEnemy waits at the gate of DemoYard, 0 20 0"
   "demo: spikes on the hero's path hurt by 5"

@@ -168,7 +168,7 @@ TEST_F(PlayerJumpTest, TheClimbOffJumpTable) {
     if (c.climb == Pipe) {
       EXPECT_EQ(scripts.callsTo("onEndClimb")[0].args[1], obj->getIdString());
     }
-    EXPECT_EQ(obj->getActionAnimation().action, Player::EndOfClimbAnim) << c.what;
+    EXPECT_EQ(obj->getActionAnimation().action, Player::OnEndOfClimbAnim) << c.what;
     obj->deleteObject();
   }
 }

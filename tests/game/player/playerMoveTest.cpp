@@ -313,7 +313,7 @@ TEST_F(PlayerMoveTest, TheJumpTable) {
       {"not the hero", false, {0, 3, 0}, None, false, 0, 0.0f, none, {}, 0, 1},
       {"still waiting for the last jump", true, {0, 3, 0}, None, false, 5, 0.0f, none, {}, 5, 1},
       // Still on a ladder: the plain jump, with the climb's end playing (it waits, so no jumpInPlace).
-      {"ladder, still", true, {0, 0, 0}, Ladder, false, 0, 1.0f, Player::EndOfClimbAnim, {}, 30, 8},
+      {"ladder, still", true, {0, 0, 0}, Ladder, false, 0, 1.0f, Player::OnEndOfClimbAnim, {}, 30, 8},
   };
   for (const Case& c : cases) {
     Player* obj = fresh(c.isHero ? heroData : gruntData);
@@ -352,7 +352,7 @@ TEST_F(PlayerMoveTest, JumpingOffALadderWhileClimbingLetsGo) {
   EXPECT_EQ(hero->getVelocity(), Point3F(0, -1, 0));
   EXPECT_FALSE(hero->movementFlags().onLadder);
   EXPECT_FLOAT_EQ(heroData->maxForwardSpeed, 2.62f);
-  EXPECT_EQ(hero->getActionAnimation().action, Player::EndOfClimbAnim);
+  EXPECT_EQ(hero->getActionAnimation().action, Player::OnEndOfClimbAnim);
   EXPECT_EQ(hero->getJumpSurfaceLastContact(), 8);
   // A backward jump already playing is not started again.
   fresh(heroData, hero);
@@ -368,7 +368,7 @@ TEST_F(PlayerMoveTest, JumpingOffALadderWhileClimbingLetsGo) {
 TEST_F(PlayerMoveTest, TheRopeSlideSpeedsUpWithForwardAndStopsAtTheFarEnd) {
   Player::MoveGlobals& g = Player::moveGlobals();
   hero->movementFlags().onRope = true;
-  g.ropeSlideStopped = false;
+  Player::interaction().ropeSlideStopped = false;
   const Move forward = walk(0, 1);
   const Move back = walk(0, 0);
   struct Step {
@@ -390,7 +390,7 @@ TEST_F(PlayerMoveTest, TheRopeSlideSpeedsUpWithForwardAndStopsAtTheFarEnd) {
   }
 
   // At the far end the speed is 0 and the scripts hear of it every tick.
-  g.ropeSlideStopped = true;
+  Player::interaction().ropeSlideStopped = true;
   g.ropeSlideSpeed = 1.0f;
   scripts.clear();
   hero->updateMove(&forward);
@@ -399,12 +399,13 @@ TEST_F(PlayerMoveTest, TheRopeSlideSpeedsUpWithForwardAndStopsAtTheFarEnd) {
   EXPECT_EQ(globalCalls(), (std::vector<std::string>{"resetPlayingSlide", "resetPlayingSlide"}));
 
   // Only a living hero slides.
-  g.ropeSlideStopped = false;
+  Player::interaction().ropeSlideStopped = false;
   g.ropeSlideSpeed = 1.0f;
   Player* grunt = fresh(gruntData);
   grunt->movementFlags().onRope = true;
   grunt->updateMove(&forward);
-  hero->setDamageState(ShapeBase::Disabled);
+  hero->setDamageLevel(heroData->maxDamage);
+  ASSERT_EQ(hero->getDamageState(), ShapeBase::Disabled);
   hero->updateMove(&forward);
   EXPECT_EQ(g.ropeSlideSpeed, 1.0f);
 }
@@ -479,15 +480,17 @@ TEST_F(PlayerMoveTest, LiquidCallsOnTheServerAndTheExitSoundOnTheClient) {
   ASSERT_NE(ghost, nullptr);
   const Move still = NullMove;
 
-  hero->setWaterCoverage(0.5f, 2);
+  hero->setWaterCoverage(0.5f);
+  hero->setLiquidType(2);
   hero->updateMove(&still);
-  hero->setWaterCoverage(0.5f, 2);
+  hero->setWaterCoverage(0.5f);
+  hero->setLiquidType(2);
   hero->updateMove(&still);
   ASSERT_EQ(scripts.countOf("onEnterLiquid"), 1u);
   EXPECT_EQ(scripts.callsTo("onEnterLiquid")[0].args,
             (std::vector<std::string>{heroData->getIdString(), hero->getIdString(), "0.5", "2"}));
   EXPECT_TRUE(hero->isInLiquid());
-  hero->setWaterCoverage(0.0f, 2);
+  hero->setWaterCoverage(0.0f);
   hero->updateMove(&still);
   ASSERT_EQ(scripts.countOf("onLeaveLiquid"), 1u);
   EXPECT_EQ(scripts.callsTo("onLeaveLiquid")[0].args,

@@ -240,8 +240,6 @@ class Player : public ShapeBase {
   bool getJumpTriggerHeld() const { return mJumpTriggerHeld; }
   const VectorF& getJumpSurfaceNormal() const { return mJumpSurfaceNormal; }
   bool isInLiquid() const { return mInLiquid; }
-  // Action 12, played on letting go of a climbable.
-  static constexpr U32 EndOfClimbAnim = 12;
   // A jump needs a jump surface touched within this many ticks.
   static constexpr S32 JumpSurfaceContactTicks = 8;
   void jumpTowardPoint(F32 angleDeg, const Point3F& target, F32 strength, F32 speed);
@@ -252,21 +250,15 @@ class Player : public ShapeBase {
   // The same from two "x y z" texts (missing numbers are 0), as scripts ask it.
   bool checkDismountPoint(const char* oldPosText, const char* posText);
   S32 getPlayerMoveMode() const { return mPlayerMoveMode; }
-  // An action that waits for its end blocks the actions the move starts until it gets there.
-  bool isActionOpen() const { return !mActionAnimation.waitForEnd || mActionAnimation.atEnd; }
-  // The water coverage and liquid kind stay 0 in play (every tick's container update clears
-  // them); tests set them just before the step they look at.
-  void setWaterCoverage(F32 coverage, S32 liquidType = 0) {
-    mWaterCoverage = coverage;
-    mLiquidType = liquidType;
-  }
-  // The look clocks of the hero's idle camera and the rope slide, one for the whole program.
+  // Like the coverage, the liquid kind stays 0 in play; tests set it beside the coverage.
+  void setLiquidType(S32 type) { mLiquidType = type; }
+  // The look clocks of the hero's idle camera and the rope slide's speed, one for the whole
+  // program (the interaction says when the slide stops).
   struct MoveGlobals {
     SimTime lastLookTime = 0;
     bool idlePitchDescending = false;
     bool headEasePending = true;
     F32 ropeSlideSpeed = 0.001f;
-    bool ropeSlideStopped = true;
   };
   // The scripted rotation modes' pairs and the head ease's (only x is used), one set for all.
   struct RotationEasing {

@@ -58,7 +58,7 @@ void Player::jumpOffClimbable() {
     target = local.y >= 0.0f ? pos + forward * ClimbOffBack : pos - forward * ClimbOffBack;
   }
   jumpTowardPoint(ClimbOffAngle, target, ClimbOffStrength, ClimbOffSpeed);
-  setActionThread(EndOfClimbAnim, true, false, true, false, false);
+  setActionThread(OnEndOfClimbAnim, true, false, true, false, false);
 }
 
 void Player::jumpTowardPoint(F32 angleDeg, const Point3F& target, F32 strength, F32 speed) {

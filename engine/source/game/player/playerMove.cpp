@@ -272,7 +272,8 @@ void Player::requestMotion(const Move* move, VectorF* moveVec, F32* moveSpeed) {
 
   const bool hero = isHero();
   MoveGlobals& g = moveGlobals();
-  if (hero && mFlags.onRope && !g.ropeSlideStopped) {
+  const bool slideStopped = interaction().ropeSlideStopped;
+  if (hero && mFlags.onRope && !slideStopped) {
     if (move->y > 0.0f && g.ropeSlideSpeed < RopeSlideMax) {
       g.ropeSlideSpeed += RopeSlideStep;
       Con::executef(1, "PlayerRopeSlide");
@@ -364,7 +365,7 @@ void Player::tryJump(const VectorF& moveVec, VectorF* acc) {
     goAhead = (mFabs(local.x) < mFabs(local.y) && local.y > 0.0f) || mVelocity.len() < SlowJumpSpeed;
   } else {
     goAhead = local.x == 0.0f && local.y == 0.0f;
-    setActionThread(EndOfClimbAnim, true, false, true, false, false);
+    setActionThread(OnEndOfClimbAnim, true, false, true, false, false);
   }
 
   GameConnection* client = getControllingClient();
