@@ -179,9 +179,16 @@ TEST_F(PlayerDamageTest, TheDamageLevelDecidesTheStateOnTheServer) {
     ASSERT_NE(flat, nullptr);
     Player* p = makePlayer(flat);
     ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(damagePose(p), 1.0f) << level;
     p->setDamageLevel(2);
     EXPECT_FLOAT_EQ(damagePose(p), 1.0f) << level;
     EXPECT_EQ(p->getDamageState(), ShapeBase::Enabled) << level;
+    // Taken in place of another datablock, the new one's levels count at once.
+    Player* changed = makePlayer(data);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_FLOAT_EQ(damagePose(changed), 0.0f) << level;
+    ASSERT_TRUE(changed->setDataBlock(flat));
+    EXPECT_FLOAT_EQ(damagePose(changed), 1.0f) << level;
   }
 }
 

@@ -83,13 +83,15 @@ const char* Player::getDamageLocationText(const char* pointText) const {
 // ---- living and dead -------------------------------------------------------------------------
 
 void Player::updateDamageLevel() {
-  if (!mDataBlock)
+  // The shape base's datablock: while a new one is being taken, the player's is still the old one.
+  const ShapeBaseData* data = getShapeData();
+  if (!data)
     return;
   if (isServerObject())
-    setDamageState(mDamage >= mDataBlock->maxDamage ? Disabled : Enabled);
+    setDamageState(mDamage >= data->maxDamage ? Disabled : Enabled);
   if (mDamageThread) {
     // No destroyed level to measure against: the damage pose is the full one.
-    const F32 destroyed = mDataBlock->destroyedLevel;
+    const F32 destroyed = data->destroyedLevel;
     mShapeInstance->setPos(mDamageThread, destroyed > 0.0f ? mDamage / destroyed : 1.0f);
   }
 }
