@@ -124,6 +124,25 @@ TEST_F(LadderTest, ALadderTooShortFromTheTopEndsTheWholeSearch) {
   }
 }
 
+TEST_F(LadderTest, AScriptDeletingTheLadderOnTheWayLeavesTheSearchToGoOn) {
+  Con::evaluate("datablock TriggerData(ZoneData) {};");
+  scripts.define("ZoneData", "onEnterTrigger");
+  SimObjectPtr<StaticShape> obj = ladder("Plain", "ladder", "Ladder");
+  ASSERT_TRUE(bool(obj));
+  Con::evaluate("new Trigger(Zone) { dataBlock = ZoneData; polyhedron = \"-2 -2 0 4 0 0 0 4 0 0 0 4\"; };");
+  scripts.define(nullptr, "resetplayercontrols", [&obj](SimObject*, const ScriptRecorder::Call&) {
+    if (obj)
+      obj->deleteObject();
+    return std::string();
+  });
+  stand(Point3F(0, 1.3f, 0.2f));
+  search();
+  EXPECT_FALSE(bool(obj));
+  // The client's ladder, which the mount ray met, still stands until the next packet.
+  EXPECT_TRUE(hero->movementFlags().onLadder);
+  EXPECT_EQ(scripts.countOf("onEnterTrigger"), 1u);
+}
+
 TEST_F(LadderTest, MountCallsTheScriptsAndHoldsOneFlag) {
   struct Row {
     const char* type;

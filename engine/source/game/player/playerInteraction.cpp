@@ -68,6 +68,9 @@ void Player::findInteraction(bool* run, bool* jump, Point3F* contactNormal) {
 
     if (!findHeroInteractions(obj, type) || isDeleted())
       return;
+    // The hero's scripts may have deleted the contact.
+    if (!contact.object || !inWorkingList(working, contact.convex))
+      continue;
 
     if (type & TriggerObjectType) {
       // A damage trigger takes the player in its own way: hurt once, no entry callback.
