@@ -49,6 +49,22 @@ public:
 };
 IMPLEMENT_CO_DATABLOCK_V1(LifeProbeData);
 
+// Remembers, as it goes, whether a datablock it uses is still there.
+class DataReader : public SimObject {
+  typedef SimObject Parent;
+
+public:
+  static std::vector<std::string>& seen() {
+    static std::vector<std::string> s;
+    return s;
+  }
+  SimObjectId dataId = 0;
+  void onRemove() override {
+    seen().push_back(std::string(getName()) + (Sim::findObjectById(dataId) ? " with its data" : " without"));
+    Parent::onRemove();
+  }
+};
+
 namespace {
 
 class SimObjectTest : public ConsoleTest {
@@ -103,6 +119,24 @@ TEST_F(SimObjectTest, IdsComeInOrderAndAreNeverReused) {
   auto* again = new SimObject;
   ASSERT_TRUE(again->registerObject());
   EXPECT_EQ(again->getId(), first);
+}
+
+TEST_F(SimObjectTest, ShutdownDeletesEveryOtherObjectBeforeTheDatablocks) {
+  auto* data = new LifeProbeData;
+  ASSERT_TRUE(data->registerObject());
+  DataReader::seen().clear();
+  auto* grouped = new DataReader;
+  grouped->dataId = data->getId();
+  ASSERT_TRUE(grouped->registerObject("Grouped"));
+  Sim::getRootGroup()->addObject(grouped);
+  // Outside any group, as a client's ghost is.
+  auto* loose = new DataReader;
+  loose->dataId = data->getId();
+  ASSERT_TRUE(loose->registerObject("Loose"));
+  ASSERT_EQ(loose->getGroup(), nullptr);
+  Sim::shutdown();
+  EXPECT_EQ(DataReader::seen(), (std::vector<std::string>{"Grouped with its data", "Loose with its data"}));
+  Sim::init();
 }
 
 TEST_F(SimObjectTest, DatablocksTakeIdsThreeTo1026AndThe1025thFails) {

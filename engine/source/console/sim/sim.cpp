@@ -107,29 +107,43 @@ void shutdown() {
     return;
   s.shuttingDown = true;
   std::vector<SimObject*> datablocksAway;
-  // Newest first, with every datablock gathered in the datablock group as the root's first
-  // member, so the datablocks go last: the objects that use them may read them as they go.
+  // Every datablock is gathered in the datablock group, which goes last: the objects that use
+  // them may read them as they go. The root group's members go newest first.
   if (s.rootGroup && s.dataBlockGroup) {
     for (auto& [id, obj] : s.ids)
       if (dynamic_cast<SimDataBlock*>(obj) && obj->getGroup() != s.dataBlockGroup)
         datablocksAway.push_back(obj);
     for (SimObject* obj : datablocksAway)
       s.dataBlockGroup->addObject(obj);
-    s.rootGroup->addObject(s.dataBlockGroup);
-    s.rootGroup->bringObjectToFront(s.dataBlockGroup);
   }
+  // Objects registered outside any group (the client's ghosts among them) also use datablocks, so
+  // they go before the datablock group too: newest first, after the root group's other members.
+  std::vector<SimObjectId> ungrouped;
+  for (auto& [id, obj] : s.ids)
+    if (!obj->getGroup() && obj != s.rootGroup && obj != s.dataBlockGroup && !dynamic_cast<SimDataBlock*>(obj))
+      ungrouped.push_back(id);
+  std::sort(ungrouped.rbegin(), ungrouped.rend());
+  auto deleteById = [&s](const std::vector<SimObjectId>& ids) {
+    for (SimObjectId id : ids) {
+      auto it = s.ids.find(id);
+      if (it != s.ids.end())
+        it->second->deleteObject();
+    }
+  };
+  SimGroup* datablocks = s.dataBlockGroup;
+  if (s.rootGroup && datablocks)
+    s.rootGroup->removeObject(datablocks);
   if (s.rootGroup)
     s.rootGroup->deleteObject();
-  // Objects registered outside any group.
+  deleteById(ungrouped);
+  if (datablocks && s.ids.count(datablocks->getId()))
+    datablocks->deleteObject();
+  // Whatever is left (objects made while the others went).
   std::vector<SimObjectId> rest;
   for (auto& [id, obj] : s.ids)
     rest.push_back(id);
   std::sort(rest.rbegin(), rest.rend());
-  for (SimObjectId id : rest) {
-    auto it = s.ids.find(id);
-    if (it != s.ids.end())
-      it->second->deleteObject();
-  }
+  deleteById(rest);
   for (auto& [key, event] : s.events)
     delete event;
   s.events.clear();
