@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "game/player/playerWorld.h"
 #include "game/gameConnection.h"
+#include "game/item.h"
 #include "game/trigger.h"
 #include "ts/tsShapeBuilder.h"
 
@@ -166,7 +167,7 @@ TEST_F(PlayerInteractionTest, TheSteepestUpPolygonIsPickedAndTheFirstWinsATie) {
   EXPECT_GT(r.normal.x, 0.0f);
 }
 
-TEST_F(PlayerInteractionTest, OverlappingCorpsesAreTouchedWithTheVelocityDifference) {
+TEST_F(PlayerInteractionTest, OverlappingCorpsesAndItemsAreTouchedWithTheVelocityDifference) {
   addShape("body", [](TSShapeBuilder& b) {
     const S32 root = b.addNode("root", -1);
     b.addBoxMesh(b.addObject("body", root), b.addDetail("detail0", 0), Box3F(-1, -1, 0, 1, 1, 1));
@@ -195,6 +196,23 @@ TEST_F(PlayerInteractionTest, OverlappingCorpsesAreTouchedWithTheVelocityDiffere
   search(q);
   q->notifyCollisions();
   EXPECT_EQ(scripts.countOf("onCollision"), 0u);
+
+  // An item on the same body, moving: the touch carries the difference of the velocities.
+  scripts.define("GemData", "onCollision");
+  Con::evaluate("datablock ItemData(GemData) { shapeFile = \"shapes/body.sbt\"; };"
+                "new Item(Gem) { dataBlock = GemData; position = \"20 0 0\"; };");
+  Item* gem = nullptr;
+  ASSERT_TRUE(Sim::findObject("Gem", gem));
+  gem->setVelocity(VectorF(0, 1, 0));
+  scripts.clear();
+  Player* r = placePlayer(walker, Point3F(20.5f, 0, 0.5f));
+  r->setVelocity(VectorF(1, 2, 3));
+  search(r);
+  r->notifyCollisions();
+  const std::vector<ScriptRecorder::Call> touches = scripts.callsTo("onCollision");
+  ASSERT_EQ(touches.size(), 2u);
+  EXPECT_EQ(touches[0].args[2], gem->getIdString());
+  EXPECT_EQ(touches[0].args[3], "1 1 3");
 }
 
 TEST_F(PlayerInteractionTest, TheClientCopyOfAnAIPlayerTakesItsServerObjectsResult) {
