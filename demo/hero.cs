@@ -7,6 +7,9 @@ datablock PlayerData(DorunData)
    shapeFile = "~/shapes/hero.dts";
    boundingBox = "0.8 0.8 2";
    cameraMaxDist = 2.8;
+   // A drop of half a metre is a hard landing, and a short one.
+   minImpactSpeed = 3;
+   recoverDelay = 6;
 };
 
 function DorunData::onAdd(%db, %obj)
@@ -59,7 +62,48 @@ function Player::SCRIPTEDFLYCAM(%this)
    echo("demo:" SPC %this.getName() SPC "switches its camera to scripted fly");
 }
 
+// The hero stands half a metre above his walkway: he drops onto it, lands hard, walks onto its
+// step and jumps.
+new TSStatic(DemoWalkway) { shapeName = "~/shapes/walkway.dts"; position = "0 -1 -0.5"; };
 new Player(DemoHero) { dataBlock = DorunData; position = "0 -3 0"; };
+
+function DorunData::onImpact(%db, %obj, %hit, %vec)
+{
+   echo("demo:" SPC %obj.getName() SPC "hits" SPC %hit.getName() SPC "at" SPC getSimTime() SPC "ms");
+}
+
+// Both halves of the hero land: each raises these.
+function PlayerImpact()
+{
+   echo("demo: PlayerImpact at" SPC getSimTime() SPC "ms");
+}
+
+function PlayerLanding()
+{
+   echo("demo: PlayerLanding");
+}
+
+// Every tick from his landing on: once he is up the step he jumps (the client's move holds the
+// jump trigger), and the first tick he rises above the step is told.
+function demoHeroWatch()
+{
+   %z = getWord(DemoHero.position, 2);
+   if (!$demo::heroUp && %z > -0.2)
+   {
+      $demo::heroUp = true;
+      echo("demo: the hero has walked up the step, at height" SPC mFloatLength(%z, 2) SPC "at" SPC getSimTime() SPC "ms");
+      $move::trigger2 = true;
+   }
+   else if ($demo::heroUp && %z > -0.05)
+   {
+      echo("demo: the hero jumps, rising at" SPC mFloatLength(getWord(DemoHero.getVelocity(), 2), 1) SPC "at" SPC
+           getSimTime() SPC "ms");
+      $move::trigger2 = false;
+      return;
+   }
+   schedule(32, 0, "demoHeroWatch");
+}
+schedule(288, 0, "demoHeroWatch");
 
 function demoHeroWaves()
 {
