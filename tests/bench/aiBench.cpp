@@ -84,11 +84,13 @@ struct ChaseWorld {
     graph = makeGrid(unreachable);
     Con::evaluate("new Player(BenchHero) { dataBlock = BenchHeroData; position = \"-3 -3 0\"; };");
     // The ground under the grid, and a pen of four walls around the hero.
-    SightWall::place(Point3F(100, 60, 0), Box3F(-120, -80, -1, 120, 80, 0));
-    SightWall::place(Point3F(-3, -3, 0), Box3F(-3, -3, 0, -2.5f, 3, 4));
-    SightWall::place(Point3F(-3, -3, 0), Box3F(2.5f, -3, 0, 3, 3, 4));
-    SightWall::place(Point3F(-3, -3, 0), Box3F(-2.5f, -3, 0, 2.5f, -2.5f, 4));
-    SightWall::place(Point3F(-3, -3, 0), Box3F(-2.5f, 2.5f, 0, 2.5f, 3, 4));
+    const U32 ground = StaticObjectType | TerrainObjectType;
+    const U32 wall = StaticObjectType | InteriorObjectType;
+    SightWall::place(Point3F(100, 60, 0), Box3F(-120, -80, -1, 120, 80, 0), ground);
+    SightWall::place(Point3F(-3, -3, 0), Box3F(-3, -3, 0, -2.5f, 3, 4), wall);
+    SightWall::place(Point3F(-3, -3, 0), Box3F(2.5f, -3, 0, 3, 3, 4), wall);
+    SightWall::place(Point3F(-3, -3, 0), Box3F(-2.5f, -3, 0, 2.5f, -2.5f, 4), wall);
+    SightWall::place(Point3F(-3, -3, 0), Box3F(-2.5f, 2.5f, 0, 2.5f, 3, 4), wall);
     for (S32 i = 0; i < 100; i++) {
       const S32 node = (i * 97 + 13) % (GridW * GridH);
       const std::string name = "Enemy" + std::to_string(i);
@@ -104,6 +106,9 @@ struct ChaseWorld {
 
 void BM_HundredEnemiesChaseTwoThousandTicks(benchmark::State& state) {
   ChaseWorld chase(false);
+  std::vector<Point3F> start;
+  for (S32 i = 0; i < 100; i++)
+    start.push_back(static_cast<SceneObject*>(Sim::findObject(("Enemy" + std::to_string(i)).c_str()))->getPosition());
   for (auto _ : state) {
     double worst = 0.0;
     double total = 0.0;
@@ -111,12 +116,21 @@ void BM_HundredEnemiesChaseTwoThousandTicks(benchmark::State& state) {
       const auto t0 = std::chrono::steady_clock::now();
       gServerProcessList.advanceServerTime(ProcessList::TickMs);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      worst = std::max(worst, ms);
+      if (ms > worst) {
+        worst = ms;
+        state.counters["worst_tick"] = tick;
+      }
       total += ms;
     }
     state.counters["worst_tick_ms"] = worst;
     state.counters["avg_tick_ms"] = total / 2000.0;
   }
+  // How far the enemies got from where they started, on average (they walk on the ground).
+  double walked = 0.0;
+  for (S32 i = 0; i < 100; i++)
+    walked += (static_cast<SceneObject*>(Sim::findObject(("Enemy" + std::to_string(i)).c_str()))->getPosition() -
+               start[size_t(i)]).len();
+  state.counters["mean_walked"] = walked / 100.0;
 }
 BENCHMARK(BM_HundredEnemiesChaseTwoThousandTicks)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -41,8 +41,9 @@ bool SightWall::castRay(const Point3F& start, const Point3F& end, RayInfo* info)
 
 void SightWall::buildConvex(const Box3F& box, Convex* convex) { BoxConvex::addObjectBox(this, box, convex); }
 
-SightWall* SightWall::place(const Point3F& pos, const Box3F& box) {
+SightWall* SightWall::place(const Point3F& pos, const Box3F& box, U32 type) {
   SightWall* wall = new SightWall;
+  wall->mTypeMask = type;
   MatrixF mat;
   mat.setPosition(pos);
   wall->setTransform(mat);

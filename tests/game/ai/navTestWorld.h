@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/types.h"
+#include "sceneGraph/objectTypes.h"
 #include "sceneGraph/sceneObject.h"
 
 // `new NavGraph(graph) { ... };` of w x h markers "N<x>_<y>" spaced apart, each leading to its
@@ -21,6 +22,7 @@ class SightWall : public SceneObject {
   bool onAdd() override;
   bool castRay(const Point3F& start, const Point3F& end, RayInfo* info) override;
   void buildConvex(const Box3F& box, Convex* convex) override;
-  // Registered in the root group at pos with that box; null when refused.
-  static SightWall* place(const Point3F& pos, const Box3F& box);
+  // Registered in the root group at pos with that box and type; null when refused. Players
+  // stand on terrain and run into interiors; plain static scenery only stops sight.
+  static SightWall* place(const Point3F& pos, const Box3F& box, U32 type = StaticObjectType);
 };
