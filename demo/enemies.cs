@@ -1,6 +1,6 @@
 // The enemies: a guard of the yard on a graph of four markers, added at difficulty 1 in mission
 // area 7, who goes after the hero along the graph once the hero is out of its sight, and spikes on
-// the hero's path that hurt him once each time he steps on them.
+// the hero's path that hurt him once each time he steps on them, a little: he must not die of it.
 
 $Pref::Server::Difficulty = 1;
 
@@ -56,7 +56,7 @@ function demoEnemies()
       dataBlock = DemoSpikesData;
       polyhedron = "0 0 0 2 0 0 0 2 0 0 0 1";
       position = "-1 -1 0";
-      damageAmount = 5;
+      damageAmount = 0.25;
    };
    echo("demo: spikes on the hero's path hurt by" SPC DemoSpikes.damageAmount);
 }

@@ -55,7 +55,7 @@ story=(
   "demo: PlayerLanding"
   "demo: the enemy DemoEnemy comes in at difficulty 1: strength 120, dodge 10, roll 20, defend 10"
   "demo: DemoEnemy waits at the gate of DemoYard, 0 20 0"
-  "demo: spikes on the hero's path hurt by 5"
+  "demo: spikes on the hero's path hurt by 0.25"
   "demo: after a quarter second: the top panel is at 0 -44"
   "demo: DemoHero hits DemoWalkway at 256 ms"
   "demo: PlayerImpact at 256 ms"
