@@ -416,6 +416,7 @@ function demoHeroCameraReport()
 
 exec("./cutScene.cs");
 exec("./enemies.cs");
+exec("./interact.cs");
 
 function demoEnd()
 {
