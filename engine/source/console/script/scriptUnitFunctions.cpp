@@ -106,15 +106,22 @@ private:
   // Every unit's start, then one past the end of the text (where a last separator would be).
   static void buildStarts(const char* text, dsize_t length, const void* key, std::vector<U32>& starts) {
     const Separators& seps = *static_cast<const Separators*>(key);
-    starts.clear();
-    dsize_t i = 0;
-    if (length && text[0]) {
-      starts.push_back(0);
-      for (; i < length && text[i]; ++i)
-        if (seps(text[i]))
-          starts.push_back(U32(i + 1));
+    // Counted first, so a long text's index is allocated once instead of grown and copied.
+    const dsize_t end = strnlen(text, length);
+    dsize_t count = 0;
+    for (dsize_t i = 0; i < end; ++i)
+      count += seps(text[i]);
+    starts.resize(end ? count + 2 : 1);
+    U32* out = starts.data();
+    if (end) {
+      *out++ = 0;
+      // Written at every character, kept only after a separator: no branch to mispredict.
+      for (dsize_t i = 0; i < end; ++i) {
+        *out = U32(i + 1);
+        out += seps(text[i]);
+      }
     }
-    starts.push_back(U32(i + 1));
+    *out = U32(end + 1);
   }
 
   const char* mText;
