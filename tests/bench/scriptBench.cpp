@@ -83,8 +83,13 @@ ConsoleSession& session() {
   return s;
 }
 
+// Like the Tcl side, the call runs once to check its result before the timed runs.
 void runScript(benchmark::State& state, const char* call, const char* expected) {
   session();
+  if (std::strcmp(Con::evaluate(call, false, "bench.cs"), expected) != 0) {
+    state.SkipWithError("wrong result");
+    return;
+  }
   for (auto _ : state) {
     const char* result = Con::evaluate(call, false, "bench.cs");
     if (std::strcmp(result, expected) != 0) {
