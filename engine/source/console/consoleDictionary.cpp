@@ -27,31 +27,21 @@ void Dictionary::bind(StringTableEntry name, S32 type, void* addr) {
     return;
   e->mType = type;
   e->mDataPtr = addr;
-  e->mText.clear();
-  e->mTextValid = true;
-  e->mNumberValid = true;
-  e->mIsNumber = false;
-  e->mNumber = 0;
+  e->mValue.setEmpty();
 }
 
 namespace {
 bool isNumericType(S32 type) { return type == TypeBool || type == TypeS32 || type == TypeF32; }
 }  // namespace
 
-bool Dictionary::Entry::isNumber() const { return mType >= 0 ? isNumericType(mType) : mIsNumber; }
+bool Dictionary::Entry::isNumber() const { return mType >= 0 ? isNumericType(mType) : mValue.isNumber(); }
 
 void Dictionary::reset() { mEntries.clear(); }
 
 const char* Dictionary::Entry::getStringValue() {
   if (mType >= 0)
     return Con::getData(mType, mDataPtr, 0);
-  if (!mTextValid) {
-    char buf[64];
-    Con::formatNumber(buf, sizeof(buf), mNumber);
-    mText.assign(buf);
-    mTextValid = true;
-  }
-  return mText.c_str();
+  return mValue.getText();
 }
 
 void Dictionary::Entry::setStringValue(const char* value) {
@@ -61,19 +51,13 @@ void Dictionary::Entry::setStringValue(const char* value) {
     Con::setData(mType, mDataPtr, 0, value);
     return;
   }
-  mText.assign(value);
-  mTextValid = true;
-  mNumberValid = false;
-  mIsNumber = false;
+  mValue.setText(value);
 }
 
 std::string* Dictionary::Entry::editText() {
   if (mType >= 0)
     return nullptr;
-  getStringValue();
-  mNumberValid = false;
-  mIsNumber = false;
-  return &mText;
+  return &mValue.editText();
 }
 
 F64 Dictionary::Entry::getFloatValue() {
@@ -89,20 +73,13 @@ F64 Dictionary::Entry::getFloatValue() {
         return Con::parseNumber(getStringValue());
     }
   }
-  if (!mNumberValid) {
-    mNumber = Con::parseNumber(mText.c_str());
-    mNumberValid = true;
-  }
-  return mNumber;
+  return mValue.getNumber();
 }
 
 void Dictionary::Entry::setFloatValue(F64 value) {
   switch (mType) {
     case -1:
-      mNumber = value;
-      mNumberValid = true;
-      mTextValid = false;
-      mIsNumber = true;
+      mValue.setNumber(value);
       return;
     case TypeF32:
       *static_cast<F32*>(mDataPtr) = F32(value);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/script/scriptValue.h"
 
 class Namespace {
 public:
@@ -128,6 +129,8 @@ namespace Con {
       bool isNumber() const;
       // The text to append to in place (the value becomes text only), or null when bound.
       std::string* editText();
+      // The value itself, or null when bound (a bound variable lives in its C++ storage).
+      ScriptValue* getValue() { return mType >= 0 ? nullptr : &mValue; }
       bool isBound() const { return mType >= 0; }
       S32 getBoundType() const { return mType; }
       void* getBoundAddress() const { return mDataPtr; }
@@ -136,11 +139,7 @@ namespace Con {
       friend class Dictionary;
       S32 mType = -1;
       void* mDataPtr = nullptr;
-      std::string mText;
-      F64 mNumber = 0;
-      bool mTextValid = true;
-      bool mNumberValid = true;
-      bool mIsNumber = false;
+      ScriptValue mValue;   // unless bound
     };
 
     Entry* lookup(StringTableEntry name) const;

@@ -510,6 +510,8 @@ public:
   static void readGlobal(Con::Dictionary::Entry* g, ScriptValue& out) {
     if (!g)
       out.setEmpty();
+    else if (const ScriptValue* v = g->getValue())
+      out.assign(*v);
     else if (g->isNumber())
       out.setNumber(g->getFloatValue());
     else
@@ -544,7 +546,9 @@ public:
     if (lv.local) {
       lv.local->assign(v);
     } else if (lv.global) {
-      if (v.isNumber())
+      if (ScriptValue* value = lv.global->getValue())
+        value->assign(v);
+      else if (v.isNumber())
         lv.global->setFloatValue(v.getNumber());
       else
         lv.global->setStringValue(v.getText());

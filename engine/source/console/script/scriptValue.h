@@ -2,6 +2,7 @@
 // A script value: text, a number, or both. Numbers keep their double and make their text only when
 // someone asks for it; text keeps the number it parses to once it has been read as a number.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ public:
 
   void setEmpty() {
     dropUnits();
+    mShared.reset();
     mText.clear();
     mHasText = true;
     mHasNumber = true;
@@ -23,14 +25,17 @@ public:
   }
   void setNumber(F64 value) {
     dropUnits();
+    mShared.reset();
     mNumber = value;
     mHasNumber = true;
     mHasText = false;
     mIsNumber = true;
   }
+  // The text may be this value's own: it is copied before a shared one is let go.
   void setText(const char* text) {
     dropUnits();
     mText.assign(text);
+    mShared.reset();
     mHasText = true;
     mHasNumber = false;
     mIsNumber = false;
@@ -38,6 +43,7 @@ public:
   void setText(const char* text, dsize_t length) {
     dropUnits();
     mText.assign(text, length);
+    mShared.reset();
     mHasText = true;
     mHasNumber = false;
     mIsNumber = false;
@@ -45,10 +51,13 @@ public:
   void setText(std::string&& text) {
     dropUnits();
     mText = std::move(text);
+    mShared.reset();
     mHasText = true;
     mHasNumber = false;
     mIsNumber = false;
   }
+  // A long text is shared with `other` (with its word index) rather than copied; whichever
+  // value changes it first takes a copy of its own.
   void assign(const ScriptValue& other) {
     if (&other == this)
       return;
@@ -57,8 +66,16 @@ public:
     mHasNumber = other.mHasNumber;
     mHasText = other.mHasText;
     mIsNumber = other.mIsNumber;
-    if (other.mHasText)
-      mText.assign(other.mText);
+    if (!other.mHasText) {
+      mShared.reset();
+    } else if (other.text().size() >= kShareLength) {
+      other.share();
+      mShared = other.mShared;
+      mText.clear();
+    } else {
+      mText.assign(other.text());
+      mShared.reset();
+    }
   }
 
   // Takes the other's value, leaving it "" (its text buffer is kept for reuse).
@@ -68,6 +85,7 @@ public:
     mHasNumber = other.mHasNumber;
     mHasText = other.mHasText;
     mIsNumber = other.mIsNumber;
+    mShared = std::move(other.mShared);
     if (other.mHasText) {
       mText.swap(other.mText);
       mUnits.swap(other.mUnits);
@@ -77,22 +95,23 @@ public:
 
   F64 getNumber() const {
     if (!mHasNumber) {
-      mNumber = Con::parseNumber(mText.c_str());
+      mNumber = Con::parseNumber(text().c_str());
       mHasNumber = true;
     }
     return mNumber;
   }
   const char* getText() const {
     makeText();
-    return mText.c_str();
+    return text().c_str();
   }
   dsize_t getTextLength() const {
     makeText();
-    return mText.size();
+    return text().size();
   }
-  // Text to append to: the value becomes text only.
+  // Text to append to: the value becomes text only (and its own, if it was shared).
   std::string& editText() {
     dropUnits();
+    unshare();
     makeText();
     mHasNumber = false;
     mIsNumber = false;
@@ -101,7 +120,7 @@ public:
   // Appends the text (made once and kept, so a number joined in a loop is formatted once).
   void appendTo(std::string& out) const {
     makeText();
-    out.append(mText);
+    out.append(text());
   }
   // True when the value was made as a number: any text it has was made from that number, so the
   // number, not the text, is what a variable should keep.
@@ -112,22 +131,51 @@ public:
   using UnitBuilder = void (*)(const char* text, dsize_t length, const void* key, std::vector<U32>& starts);
   const std::vector<U32>& unitStarts(const void* key, UnitBuilder build) const {
     makeText();
-    for (const UnitIndex& u : mUnits)
+    std::vector<UnitIndex>& units = mShared ? mShared->units : mUnits;
+    for (const UnitIndex& u : units)
       if (u.key == key)
         return u.starts;
-    mUnits.push_back({key, {}});
-    build(mText.data(), mText.size(), key, mUnits.back().starts);
-    return mUnits.back().starts;
+    units.push_back({key, {}});
+    build(text().data(), text().size(), key, units.back().starts);
+    return units.back().starts;
   }
 
 private:
+  // Shorter texts are copied: below this, a copy costs less than sharing. Well above the
+  // string's inline capacity, so moving a text into a shared block keeps where it lives.
+  static constexpr dsize_t kShareLength = 1024;
+
   struct UnitIndex {
     const void* key;
     std::vector<U32> starts;
   };
+  // A text held by several values; never changed while shared.
+  struct SharedText {
+    std::string text;
+    std::vector<UnitIndex> units;
+  };
+
+  const std::string& text() const { return mShared ? mShared->text : mText; }
   void dropUnits() {
     if (!mUnits.empty())
       mUnits.clear();
+  }
+  // Moves the own text, and its index, into a block others can share.
+  void share() const {
+    if (mShared)
+      return;
+    mShared = std::make_shared<SharedText>();
+    mShared->text.swap(mText);
+    mShared->units.swap(mUnits);
+  }
+  void unshare() {
+    if (!mShared)
+      return;
+    if (mShared.use_count() == 1)
+      mText.swap(mShared->text);
+    else
+      mText.assign(mShared->text);
+    mShared.reset();
   }
   void makeText() const {
     if (!mHasText) {
@@ -138,8 +186,9 @@ private:
   }
 
   mutable F64 mNumber = 0;
-  mutable std::string mText;
+  mutable std::string mText;          // the text, unless it is shared
   mutable std::vector<UnitIndex> mUnits;
+  mutable std::shared_ptr<SharedText> mShared;
   mutable bool mHasNumber = true;
   mutable bool mHasText = true;
   bool mIsNumber = false;
