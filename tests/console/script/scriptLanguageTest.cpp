@@ -77,6 +77,39 @@ TEST_F(ScriptLanguageTest, AJoinOntoItsOwnTargetGivesWhatTheSameJoinBuiltAfreshG
   EXPECT_TRUE(errors().empty());
 }
 
+// A long text handed from one variable to another is shared until one of them changes; each must
+// still read as its own copy, word index included.
+TEST_F(ScriptLanguageTest, ALongTextGivenToAnotherVariableStaysEachOnesOwn) {
+  run("function grow(%p) { getWordCount(%p); %p = %p SPC \"z\"; return getWordCount(%p) SPC getWord(%p, 600); }");
+  const std::string setup = "%s = \"x\"; for (%i = 1; %i < 600; %i++) %s = %s SPC %i; getWordCount(%s); ";
+  const SnippetCase cases[] = {
+      {"%t = %s; %t = %t @ \"end\"; return getWordCount(%s) SPC getWordCount(%t) SPC getWord(%t, 599) SPC "
+       "getWord(%s, 599);",
+       "600 600 599end 599"},
+      {"%t = %s; getWordCount(%t); %s = %s SPC \"q\"; return getWordCount(%t) SPC getWordCount(%s) SPC "
+       "getWord(%s, 600) @ getWord(%t, 600);",
+       "600 601 q"},
+      {"$g = %s; getWordCount($g); $g = $g SPC \"y\"; return getWordCount(%s) SPC getWordCount($g) SPC "
+       "getWord($g, 600);",
+       "600 601 y"},
+      {"$g = %s; return grow($g) SPC getWordCount($g) SPC grow(%s) SPC getWordCount(%s);", "601 z 600 601 z 600"},
+      {"%o = new SimObject(); %o.f = %s; %o.f = %o.f SPC \"w\"; return getWordCount(%s) SPC "
+       "getWordCount(%o.f) SPC getWord(%o.f, 600);",
+       "600 601 w"},
+      {"%t = %s; %s = \"short\"; return getWordCount(%t) SPC getWord(%t, 599) SPC %s;", "600 599 short"},
+      {"%t = %s; %t = setWord(%t, 0, \"y\"); return getWord(%s, 0) @ getWord(%t, 0) SPC strlen(%s) - strlen(%t);",
+       "xy 0"},
+  };
+  for (const SnippetCase& c : cases)
+    EXPECT_EQ(run(setup + c.script), c.expected) << c.script;
+  // C++ reads a global that shared its text and was then changed.
+  run(setup + "$g = %s; $g = $g @ \"!\";");
+  const std::string text = Con::getVariable("g");
+  EXPECT_EQ(std::to_string(text.size()), run(setup + "return strlen(%s) + 1;"));
+  EXPECT_EQ(text.substr(text.size() - 5), " 599!");
+  EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(ScriptLanguageTest, ArrayElementsNameVariablesByJoiningIndices) {
   run("$a[1, 2] = \"x\"; $b[\"k\"] = \"y\"; %i = 3; $c[%i @ \"z\", %i + 1] = \"w\";");
   EXPECT_STREQ(Con::getVariable("a1_2"), "x");
