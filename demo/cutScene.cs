@@ -90,4 +90,7 @@ function rollback()
    // Stopping thread 0 tells whether the actor's sequence was still on it.
    echo("demo: the cut scene rolls back after" SPC $demo::cutNode SPC "nodes;" SPC DemoActor.getName() SPC
         (DemoActor.stopThread(0) ? "stops its sequence" : "had no sequence"));
+   // The hero's own camera again, until the level ends with the countdown.
+   DemoHero.ChangeCamera(0);
+   demoCountdownWatch();
 }

@@ -117,5 +117,20 @@ function demoHeroTakesOver()
    echo("demo: the local connection now controls the hero, in state" SPC DemoHero.getState());
 }
 
+// Off the rope, the hero drops from high above into the spikes.
+function demoFall()
+{
+   DemoHero.position = "0 0 1.2";
+}
+
+function DorunData::onDamage(%db, %obj, %delta)
+{
+   if (%obj.getName() $= "")
+      return;
+   echo("demo:" SPC %obj.getName() SPC "falls into the spikes, hurt by" SPC %delta @ "; a motion blur for a second");
+   testMotionBlur(0.5, 1);
+}
+
+schedule(1152, 0, "demoFall");
 schedule(128, 0, "demoHeroWaves");
 schedule(192, 0, "demoHeroTakesOver");

@@ -1,6 +1,8 @@
-// The demo project: the local game with one datablock pair and two objects. The server object
-// that the client controls is followed through its ghost; the demo prints what the client half
-// sees, then quits.
+// The demo project: one small level of the local game. After the start-up checks the hero drops
+// onto his walkway, climbs a ladder, walks a plank, rides a rope, falls into spikes and runs into
+// the yard, where the guard sees him, chases him along the graph and catches him; a camera move and
+// the cut scene follow, and when the countdown runs out the level fades out, the credits roll and
+// the program quits.
 
 function onExit()
 {
@@ -215,13 +217,15 @@ new GuiControl(DemoScreen)
 };
 Canvas.setContent(DemoScreen);
 echo("demo: the level fades in from black");
+// The overlay starts black too and clears over its fade time.
+DemoFadeOut.fadeIn();
 // The fade-out overlay goes right after the fade-in, so it covers everything when the level ends.
 DemoScreen.reorderChild(DemoFadeOut, DemoFadeIn);
 echo("demo: the top layer of the screen is" SPC DemoScreen.getObject(DemoScreen.getCount() - 1).getName());
 
-// A countdown of 0.005 minutes (300 ms of the platform's virtual time) that runs out during the
-// level.
-DemoCountdown.StartTimerBar(0.005);
+// A countdown of 0.1 minutes (6 s of the platform's virtual time): the level ends when it runs
+// out, after the cut scene.
+DemoCountdown.StartTimerBar(0.1);
 echo("demo: the countdown bar starts; it is" SPC (DemoCountdown.isVisible() ? "shown" : "hidden"));
 
 function demoInterface(%when)
@@ -267,8 +271,8 @@ function demoPanel(%when)
 }
 
 // Screen effects: the shaders of the nineteen effect modes (the view looks them up by name), a lens
-// flare in front of the camera, an effect mode while the chase is on, and a motion blur when the
-// hero's statue is hurt.
+// flare in front of the camera, an effect mode while the enemy chases the hero, and a motion blur
+// when the hero falls into the spikes.
 $demo::shaders = "nightVision heatVision playerDamage greyScale DownSample4x4Shader Embossed Waves" SPC
                  "ScreenTiling midnight screenblur Laplace RadialBlur blackandwhite halfscreen SharpenWorld" SPC
                  "Invert posterize Sincity Bloomblur";
@@ -318,8 +322,7 @@ function demoChaseOver()
 
 function DemoStatueData::onDamage(%db, %obj, %delta)
 {
-   echo("demo: the hero's statue is hurt; a motion blur for a second");
-   testMotionBlur(0.5, 1);
+   echo("demo: the hero's statue is hurt");
 }
 
 function demoHurt()
@@ -389,11 +392,47 @@ function demoCameras()
    DemoCamTrigger.Triggervalidate();
    echo("demo: the camera trigger applied camera mode" SPC $Cameramode SPC "with field of view" SPC $Camfov);
 
+   // By the yard's well, where the hero runs from the enemy: the free camera, fixed, looks at him.
+   new SimGroup(DemoWellZone)
+   {
+      new CameraTrigger(DemoWellCam)
+      {
+         dataBlock = DemoCamZoneData;
+         polyhedron = "0 0 0 4 0 0 0 4 0 0 0 3";
+         position = "-196 10 0";
+         cammode = 2;
+         lookplayer = true;
+         alwayslook = true;
+      };
+   };
+   DemoWellCam.setplayerobj(DemoHero);
+   DemoWellCam.setnormalcam(DemoFreeCam);
+
    // The setup puts the free camera on the ladder and keeps it there.
    DemoCamSetup.mountobject = DemoLadder;
    DemoCamSetup.setnormalcamera(DemoFreeCam);
    DemoCamSetup.validate();
    echo("demo: the camera setup put" SPC DemoFreeCam.getName() SPC "at" SPC DemoFreeCam.position);
+}
+
+function DemoWellCam::onTrigger(%this, %trigger, %entered)
+{
+   if (!%entered || $demo::fixedCam)
+      return;
+   $demo::fixedCam = true;
+   %this.Triggervalidate();
+   echo("demo: the camera trigger by the well applied camera mode" SPC $Cameramode @ "; the free camera looks at" SPC
+        ($Camlookplayer ? "the hero" : "nothing"));
+}
+
+function Player::PLAYERCAM(%this)
+{
+   echo("demo:" SPC %this.getName() SPC "switches its camera back to the player camera");
+}
+
+function Player::FIXEDCAM(%this)
+{
+   echo("demo:" SPC %this.getName() SPC "switches its camera to fixed");
 }
 
 function Player::SCRIPTEDPLAYERCAM(%this)
@@ -417,6 +456,37 @@ function demoHeroCameraReport()
 exec("./cutScene.cs");
 exec("./enemies.cs");
 exec("./interact.cs");
+
+// After the catch: a camera setup moves the advanced camera over the hero, then the cut scene
+// plays; once the countdown has run out the level ends.
+function demoCameraSetupMove()
+{
+   DemoCamSetup.cameramode = 3;
+   DemoCamSetup.mountobject = "";
+   DemoCamSetup.offset = "0 -6 5";
+   DemoCamSetup.speed = 0.25;
+   DemoCamSetup.setplayer(DemoHero);
+   DemoCamSetup.setadvancedcamera(DemoAdvCam);
+   DemoCamSetup.validate();
+   schedule(192, 0, "demoCameraSetupReport");
+}
+
+function demoCameraSetupReport()
+{
+   echo("demo: the camera setup's move reached offset" SPC DemoAdvCamData.thirdPersonOffset);
+   demoCutScene();
+}
+
+function demoCountdownWatch()
+{
+   if (DemoCountdown.isVisible())
+   {
+      schedule(32, 0, "demoCountdownWatch");
+      return;
+   }
+   echo("demo: the countdown has run out at" SPC getSimTime() SPC "ms");
+   demoEnd();
+}
 
 function demoEnd()
 {
@@ -442,10 +512,7 @@ schedule(480, 0, "demoInterface", "after 480 ms");
 schedule(384, 0, "demoCameraReport");
 schedule(512, 0, "demoHeroCameraReport");
 schedule(320, 0, "demoLantern");
-schedule(160, 0, "demoChase");
 schedule(224, 0, "demoHurt");
-schedule(480, 0, "demoChaseOver");
 schedule(576, 0, "demoScreenEffects");
 schedule(600, 0, "demoLanternAgain");
-schedule(640, 0, "demoEnd");
-schedule(656, 0, "demoCutScene");
+
