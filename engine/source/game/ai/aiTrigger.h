@@ -13,6 +13,7 @@ class AITrigger : public Trigger {
   // The trigger's fields, then "graphAssign".
   static void initPersistFields();
 
- private:
+ protected:
+  // Read by the scripts through the field table only.
   const char* mGraphAssign = nullptr;
 };

@@ -54,7 +54,8 @@ class NavInfo : public SimObject {
   // "graphAssign", "graphNodeAssign", "patrolPath".
   static void initPersistFields();
 
- private:
+ protected:
+  // Read by the scripts through the field table only.
   const char* mGraphAssign = nullptr;
   S32 mGraphNodeAssign = -1;
   const char* mPatrolPath = nullptr;

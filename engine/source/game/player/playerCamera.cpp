@@ -15,8 +15,6 @@
 namespace {
 const char* const sCameraModeMethod[Player::NumCameraModes] = {"PLAYERCAM", "FREEFLYCAM", "FIXEDCAM",
                                                                "SCRIPTEDFLYCAM", "SCRIPTEDPLAYERCAM"};
-// What a muzzle may not poke through: terrain, interiors, water, static shapes, players, vehicles...
-constexpr U32 CollisionMoveMask = 0x0182c09c;
 // Per call, not per second: the camera eases once per rendered frame.
 constexpr F32 DistanceEase = 0.005f;
 constexpr F32 MaxDistEase = 0.1f;
