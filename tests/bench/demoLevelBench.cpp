@@ -8,27 +8,18 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "console/sim/sim.h"
 #include "gfx/gfxDevice.h"
-#include "gui/core/guiCanvas.h"
 #include "main/standardMainLoop.h"
-#include "platformWin32/win32MessageQueue.h"
+#include "platformWin32/platformMain.h"
 
 namespace {
-void pumpWindowMessages() { Win32MessageQueue::pump(); }
-void paintCanvas() {
-  GuiCanvas* canvas = nullptr;
-  if (Sim::findObject("Canvas", canvas))
-    canvas->paint();
-}
 void BM_DemoLevelStep(benchmark::State& state) {
   // The demo archive's own password (demo data), unless the caller set one.
   setenv("GAME_ARCHIVE_PASSWORD", GAME_DEMO_PASSWORD, 0);
   const char* argv[] = {"game", "-project", GAME_DEMO_DIR};
   U64 steps = 0;
   for (auto _ : state) {
-    MainLoopHooks::get().pumpMessages = pumpWindowMessages;
-    MainLoopHooks::get().paintCanvas = paintCanvas;
+    installPlatformMainHooks();
     if (!StandardMainLoop::init(3, argv)) {
       state.SkipWithError("the demo's start script did not run");
       break;

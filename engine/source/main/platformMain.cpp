@@ -18,8 +18,12 @@ void paintCanvas() {
 }
 }  // namespace
 
-S32 platformMain(S32 argc, const char** argv) {
+void installPlatformMainHooks() {
   MainLoopHooks::get().pumpMessages = pumpWindowMessages;
   MainLoopHooks::get().paintCanvas = paintCanvas;
+}
+
+S32 platformMain(S32 argc, const char** argv) {
+  installPlatformMainHooks();
   return StandardMainLoop::run(argc, argv);
 }

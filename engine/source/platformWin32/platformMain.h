@@ -5,3 +5,7 @@
 #include "core/types.h"
 
 S32 platformMain(S32 argc, const char** argv);
+
+// The main loop's hooks into this platform: the window's message pump and the canvas paint of
+// every step. platformMain sets them; so does anything else that steps the program's main loop.
+void installPlatformMainHooks();
